@@ -1,0 +1,166 @@
+#include "sim/simulated_board.h"
+
+#include "hardware/socket.h"
+
+namespace {
+
+// Both logical bases differ only in bit 8, so one register map serves both.
+constexpr DWORD BASE_ALIAS_BIT = 0x100;
+constexpr DWORD DATA_REGISTER = 0x378;
+constexpr DWORD CONTROL_REGISTER = 0x37A;
+
+// Data register: PROG on bit 0, the active-low selects of expanders A and B on bits 1, 2.
+constexpr BYTE PROG_LINE = 0x01;
+constexpr BYTE SELECT_A_LINE = 0x02;
+constexpr BYTE SELECT_B_LINE = 0x04;
+constexpr BYTE STROBE_LINES = PROG_LINE | SELECT_A_LINE | SELECT_B_LINE;
+
+// The port inverts control bits 0, 1 and 3 between register and connector, both ways.
+constexpr BYTE BUS_INVERSION = 0x0B;
+constexpr BYTE BUS_LINES = 0x0F;
+// Of the control register's upper bits a port reads back bits 4 and 5 as written and
+// shows bits 6 and 7 high.
+constexpr BYTE CONTROL_READBACK = 0x30;
+constexpr BYTE CONTROL_UPPER_HIGH = 0xC0;
+// A register the board does not use reads as floating lines.
+constexpr BYTE NOTHING_ANSWERS = 0xFF;
+
+constexpr BYTE A14_ON_ADDR_3 = 0x04;
+
+// The expander ports behind each socket nibble, by the index the program uses.
+constexpr BYTE PortOf(BYTE byIndex) {
+    return byIndex & 3;
+}
+
+}  // namespace
+
+CSimulatedBoard::CSimulatedBoard(WORD wChipType) : m_chip(wChipType) {}
+
+void CSimulatedBoard::WritePort(DWORD dwPort, BYTE byValue) {
+    switch (dwPort | BASE_ALIAS_BIT) {
+        case DATA_REGISTER:
+            WriteDataRegister(byValue);
+            break;
+        case CONTROL_REGISTER:
+            m_byControlRegister = byValue;
+            m_byPortBus = (byValue ^ BUS_INVERSION) & BUS_LINES;
+            break;
+        default:
+            break;
+    }
+}
+
+BYTE CSimulatedBoard::ReadPort(DWORD dwPort) {
+    switch (dwPort | BASE_ALIAS_BIT) {
+        case DATA_REGISTER:
+            return m_byDataRegister;
+        case CONTROL_REGISTER:
+            return ControlReading();
+        default:
+            return NOTHING_ANSWERS;
+    }
+}
+
+BYTE CSimulatedBoard::ControlReading() const {
+    // Without a board nothing pulls the lines: they show what the port drives.
+    const BYTE byLines = m_bNoBoard ? m_byPortBus : (m_byPortBus & m_byExpanderBus);
+    return static_cast<BYTE>((byLines ^ BUS_INVERSION) | (m_byControlRegister & CONTROL_READBACK) |
+                             CONTROL_UPPER_HIGH);
+}
+
+void CSimulatedBoard::WriteDataRegister(BYTE byValue) {
+    const BYTE byChanged = m_byDataRegister ^ byValue;
+    m_byDataRegister = byValue;
+    if ((byChanged & STROBE_LINES) == 0 || m_bNoBoard) {
+        return;
+    }
+    const bool bProgHigh = (byValue & PROG_LINE) != 0;
+    const BYTE byBus = m_byPortBus & m_byExpanderBus;
+    OnStrobeLines(m_expanderA, (byValue & SELECT_A_LINE) == 0, bProgHigh, byBus);
+    OnStrobeLines(m_expanderB, (byValue & SELECT_B_LINE) == 0, bProgHigh, byBus);
+}
+
+void CSimulatedBoard::OnStrobeLines(CExpander8243& expander, bool bSelected, bool bProgHigh,
+                                    BYTE byBus) {
+    switch (expander.OnStrobeLines(bSelected, bProgHigh, byBus)) {
+        case CExpander8243::STROBE_NONE:
+            return;
+        case CExpander8243::STROBE_READ_BEGIN:
+            // The port let go of its lines: that may end a pulse or free the data lines.
+            UpdateProgramPulse();
+            expander.DriveBus(ExpanderPortLines(expander, expander.InstructionPort()));
+            break;
+        case CExpander8243::STROBE_READ_END:
+            break;
+        case CExpander8243::STROBE_PORT_WRITTEN:
+            UpdateProgramPulse();
+            break;
+    }
+    m_byExpanderBus = m_expanderA.BusDrive() & m_expanderB.BusDrive();
+}
+
+DWORD CSimulatedBoard::SocketAddress() const {
+    return m_expanderA.PortLines(PortOf(NIB_ADDR_0), BUS_LINES) |
+           m_expanderA.PortLines(PortOf(NIB_ADDR_1), BUS_LINES) << 4 |
+           m_expanderB.PortLines(PortOf(NIB_ADDR_2), BUS_LINES) << 8 |
+           m_expanderB.PortLines(PortOf(NIB_ADDR_3), BUS_LINES) << 12;
+}
+
+BYTE CSimulatedBoard::ControlNibble() const {
+    return m_expanderB.PortLines(PortOf(NIB_CONTROL), BUS_LINES);
+}
+
+BYTE CSimulatedBoard::ChipDataNibble(BYTE byPort) const {
+    // The chip's outputs are enabled only while the control nibble selects reading; an
+    // empty socket leaves the data lines to float high.
+    if (m_bNoChip || ControlNibble() != CTRL_READ) {
+        return BUS_LINES;
+    }
+    return (m_chip.Output(SocketAddress()) >> (4 * byPort)) & BUS_LINES;
+}
+
+BYTE CSimulatedBoard::ExpanderPortLines(const CExpander8243& expander, BYTE byPort) const {
+    const bool bDataLines = &expander == &m_expanderA && byPort <= PortOf(NIB_DATA_HI);
+    return expander.PortLines(byPort, bDataLines ? ChipDataNibble(byPort) : BUS_LINES);
+}
+
+void CSimulatedBoard::UpdateProgramPulse() {
+    // The board applies the programming voltage while the control nibble holds the pulse
+    // value; a 27C64 or 27C128 programs only while its PGM pin (the socket's A14) is low
+    // as well. A cell takes the data once, as the pulse begins.
+    const bool bPgmLow =
+        (m_expanderB.PortLines(PortOf(NIB_ADDR_3), BUS_LINES) & A14_ON_ADDR_3) == 0;
+    const bool bPulse = ControlNibble() == CTRL_PULSE && (bPgmLow || !m_chip.HasPgmOnA14());
+    if (bPulse && !m_bPulseActive && !m_bNoChip) {
+        // The chip's outputs are off during the pulse, so the data lines carry the latches.
+        const BYTE byData =
+            static_cast<BYTE>(m_expanderA.PortLines(PortOf(NIB_DATA_LO), BUS_LINES) |
+                              m_expanderA.PortLines(PortOf(NIB_DATA_HI), BUS_LINES) << 4);
+        m_chip.Program(SocketAddress(), byData);
+    }
+    m_bPulseActive = bPulse;
+}
+
+void CSimulatedBoard::SetNoChip(bool bNoChip) {
+    m_bNoChip = bNoChip;
+}
+
+void CSimulatedBoard::SetNoBoard(bool bNoBoard) {
+    m_bNoBoard = bNoBoard;
+}
+
+void CSimulatedBoard::SetPulsesNeeded(unsigned nPulses) {
+    m_chip.SetPulsesNeeded(nPulses);
+}
+
+void CSimulatedBoard::SetStuckBit(DWORD dwAddress, BYTE byMask, bool bHigh) {
+    m_chip.SetStuckBit(dwAddress, byMask, bHigh);
+}
+
+bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string* pstrError) {
+    return m_chip.Load(strPath, pstrError);
+}
+
+bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string* pstrError) const {
+    return m_chip.Save(strPath, pstrError);
+}
