@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/res/version.h"
+#include "hardware/chip_types.h"
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
@@ -10,14 +11,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (bOption && strArgument == "--") {
             bOptionsEnded = true;
             continue;
-        }
-        if (bOption && strArgument == "--help") {
-            commandLine.action = CommandLine::ShowHelp;
-            return commandLine;
-        }
-        if (bOption && strArgument == "--version") {
-            commandLine.action = CommandLine::ShowVersion;
-            return commandLine;
         }
         if (bOption) {
             std::string strError;
@@ -48,9 +41,11 @@ std::string CommandLineHelp() {
     return std::string(
                "Usage: morvex [OPTION]... [IMAGE-FILE]\n"
                "The desktop program of the EPROM programmer on the parallel port\n"
-               "(27C64, 27C128, 27C256, 27C512). IMAGE-FILE, a raw image of at most\n"
-               "65,536 bytes, is loaded at start.\n"
-               "\n") +
+               "(") +
+           ChipTypeList(", ") +
+           "). IMAGE-FILE, a raw image of at most\n"
+           "65,536 bytes, is loaded at start.\n"
+           "\n" +
            PortOptionsHelp() +
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"

@@ -1,16 +1,17 @@
 #pragma once
 
-// The command line of the desktop program: the port options every front end shares,
-// --help, --version, and an optional image file to open at start.
+// The command line of the desktop program: the port options every front end shares and an
+// optional image file to open at start. --help and --version are answered before the
+// command line is parsed, without a display.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/port_options.h"
+#include "session/port_options.h"
 
 struct CommandLine {
-    enum Action { Run, ShowHelp, ShowVersion, Error } action = Run;
+    enum Action { Run, Error } action = Run;
     PortOptions portOptions;
     std::optional<std::string> imageFile;
     std::string strError;

@@ -10,7 +10,7 @@
 #include "app/res/version.h"
 #include "app/shutdown_signals.h"
 #include "framework/message_box.h"
-#include "platform/port_session.h"
+#include "session/port_session.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
     }
     // QApplication takes its own switches (-platform, -style, ...) out of argv.
     QApplication application(argc, argv);
+    CMorvexApp theApp;
     const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv));
     if (commandLine.action == CommandLine::Error) {
         std::fprintf(stderr, "morvex: %s\nTry 'morvex --help'.\n", commandLine.strError.c_str());
@@ -60,7 +61,6 @@ int main(int argc, char* argv[]) {
         return EXIT_USAGE;
     }
 
-    CMorvexApp theApp;
     CShutdownSignals shutdownSignals;
     if (!shutdownSignals.Install([&theApp] { theApp.OnShutdownSignal(); })) {
         std::perror("morvex: signal handlers");

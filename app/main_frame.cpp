@@ -11,18 +11,11 @@
 #include "app/res/resource.h"
 #include "app/res/toolbar_table.h"
 #include "app/window_placement.h"
+#include "app/window_settings.h"
 #include "framework/application.h"
 #include "hardware/expander_link.h"
 
 namespace {
-
-constexpr const char* SECTION = "Window size";
-constexpr const char* ENTRY_RECT = "Rect";
-constexpr const char* ENTRY_ICON = "Icon";
-constexpr const char* ENTRY_MAX = "Max";
-constexpr const char* ENTRY_TOOL = "Tool";
-constexpr const char* ENTRY_STATUS = "Status";
-constexpr const char* ENTRY_LPT = "Lpt";
 
 constexpr std::array<int, 4> s_indicators = {
     ID_SEPARATOR,
@@ -74,12 +67,12 @@ Qt::WindowStates CMainFrame::RestorePlacement() {
     // A text that cannot be read, or that would put the window where no screen shows it,
     // gives the default rectangle, as if nothing had been saved.
     std::optional<WindowRect> rect =
-        ParseWindowRect(Settings().GetProfileString(SECTION, ENTRY_RECT).toStdString());
+        ParseWindowRect(Settings().GetProfileString(SETTINGS_SECTION, ENTRY_RECT).toStdString());
     if (!rect || !IsOnSomeScreen(*rect, screens)) {
         rect = DefaultWindowRect(screenSize.width(), screenSize.height());
     }
-    const bool bIcon = Settings().GetProfileInt(SECTION, ENTRY_ICON, 0) != 0;
-    const bool bMax = Settings().GetProfileInt(SECTION, ENTRY_MAX, 0) != 0;
+    const bool bIcon = Settings().GetProfileInt(SETTINGS_SECTION, ENTRY_ICON, 0) != 0;
+    const bool bMax = Settings().GetProfileInt(SETTINGS_SECTION, ENTRY_MAX, 0) != 0;
     Qt::WindowStates showState = Qt::WindowNoState;
     if (bIcon) {
         showState = Qt::WindowMinimized |
@@ -93,7 +86,7 @@ Qt::WindowStates CMainFrame::RestorePlacement() {
     } bars[] = {{ID_VIEW_TOOLBAR, ENTRY_TOOL}, {ID_VIEW_STATUS_BAR, ENTRY_STATUS}};
     for (const auto& bar : bars) {
         if (QWidget* pBar = FindDescendant(bar.nId)) {
-            pBar->setVisible(Settings().GetProfileInt(SECTION, bar.pszEntry, 1) != 0);
+            pBar->setVisible(Settings().GetProfileInt(SETTINGS_SECTION, bar.pszEntry, 1) != 0);
         }
     }
     setGeometry(rect->left, rect->top, rect->Width(), rect->Height());
@@ -111,18 +104,18 @@ void CMainFrame::OnDestroy() {
     const bool bMaximized = (state & Qt::WindowMaximized) != 0;
     const QRect normal =
         (bMaximized || (state & Qt::WindowFullScreen)) ? normalGeometry() : geometry();
-    Settings().WriteProfileString(SECTION, ENTRY_RECT,
+    Settings().WriteProfileString(SETTINGS_SECTION, ENTRY_RECT,
                                   QString::fromStdString(FormatWindowRect(ToWindowRect(normal))));
-    Settings().WriteProfileInt(SECTION, ENTRY_ICON, bMinimized ? 1 : 0);
-    Settings().WriteProfileInt(SECTION, ENTRY_MAX, bMaximized ? 1 : 0);
-    Settings().WriteProfileInt(SECTION, ENTRY_LPT, g_wPortBase == LPT1_BASE ? 0 : 1);
+    Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_ICON, bMinimized ? 1 : 0);
+    Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_MAX, bMaximized ? 1 : 0);
+    Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_LPT, g_wPortBase == LPT1_BASE ? 0 : 1);
     // A toolbar left floating in its own small window is not part of the frame: its entry
     // keeps the previous value, and the next start docks it at the top again.
     const auto* pToolBar = qobject_cast<const QToolBar*>(FindDescendant(ID_VIEW_TOOLBAR));
     if (pToolBar != nullptr && !pToolBar->isFloating()) {
-        Settings().WriteProfileInt(SECTION, ENTRY_TOOL, pToolBar->isHidden() ? 0 : 1);
+        Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_TOOL, pToolBar->isHidden() ? 0 : 1);
     }
     if (const QWidget* pStatusBar = FindDescendant(ID_VIEW_STATUS_BAR)) {
-        Settings().WriteProfileInt(SECTION, ENTRY_STATUS, pStatusBar->isHidden() ? 0 : 1);
+        Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_STATUS, pStatusBar->isHidden() ? 0 : 1);
     }
 }

@@ -6,8 +6,11 @@
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/morvex_view.h"
+#include "app/res/dialog_layouts.h"
+#include "app/res/morvex_resources.h"
 #include "app/res/resource.h"
 #include "app/res/string_table.h"
+#include "app/window_settings.h"
 #include "framework/single_doc_template.h"
 #include "image/buffer_view_dlg.h"
 #include "image/image_file.h"
@@ -26,11 +29,15 @@ const std::array<CommandEntry<CMorvexApp>, 4> s_commandTable = {{
 
 }  // namespace
 
+CMorvexApp::CMorvexApp() {
+    SetResourceTables(MorvexResourceTables());
+}
+
 bool CMorvexApp::InitInstance(const StartupOptions& options) {
     // The classic three-dimensional look of dialog controls; it also paints the status
     // field's 32 progress steps of a read about twice as fast as the default style.
     QApplication::setStyle(QStringLiteral("Windows"));
-    SetRegistryKey("Local AppWizard-Generated Applications", LoadResourceString(AFX_IDS_APP_TITLE));
+    SetRegistryKey(SETTINGS_COMPANY, LoadResourceString(AFX_IDS_APP_TITLE));
     LoadStdProfileSettings(RECENT_FILE_COUNT);
     const QString strBoardNote = options.strBoardNote;
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
@@ -97,5 +104,6 @@ void CMorvexApp::OnAbout() {
 }
 
 void CMorvexApp::OnBufferView() {
-    RunBufferView(MainFrame(), *View());
+    static const BufferViewLayout s_layout{g_bufferViewDialog, IDC_POS, IDC_HEX, IDC_ASCII};
+    RunBufferView(s_layout, MainFrame(), *View());
 }

@@ -22,6 +22,10 @@ struct StartupOptions {
 
 class CMorvexApp : public CApplication {
   public:
+    // Hands the program's tables to the framework, so that every box and window from now
+    // on has the program's texts.
+    CMorvexApp();
+
     // False when start-up failed (the user has been told why); the program then ends
     // without a window.
     bool InitInstance(const StartupOptions& options);

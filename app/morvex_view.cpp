@@ -6,6 +6,7 @@
 
 #include "app/res/dialog_layouts.h"
 #include "app/res/resource.h"
+#include "app/window_settings.h"
 #include "framework/application.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
@@ -34,6 +35,11 @@ const std::array<CommandEntry<CMorvexView>, 13> s_commandTable = {{
     OnCommand<CMorvexView>(ID_OPTION_WRITE, &CMorvexView::OnWrite),
 }};
 
+// The form's controls behind the host's two fields.
+int FieldControlId(HostField field) {
+    return field == HostField::Status ? IDC_STATUS : IDC_INFO;
+}
+
 }  // namespace
 
 CMorvexView::CMorvexView(QWidget* pParent) : CFormView(g_formDialog, pParent) {
@@ -42,7 +48,8 @@ CMorvexView::CMorvexView(QWidget* pParent) : CFormView(g_formDialog, pParent) {
     m_strInfo = QStringLiteral("buffer empty");
     m_strStatus = QStringLiteral("0");
     CApplication* pApp = CApplication::Instance();
-    const int nLpt = pApp != nullptr ? pApp->Settings().GetProfileInt("Window size", "Lpt", 0) : 0;
+    const int nLpt =
+        pApp != nullptr ? pApp->Settings().GetProfileInt(SETTINGS_SECTION, ENTRY_LPT, 0) : 0;
     if (nLpt != 0) {
         OnLpt2();
     } else {
@@ -76,8 +83,8 @@ void CMorvexView::SetInfoText(std::string strText) {
     SetControlText(IDC_INFO, m_strInfo);
 }
 
-void CMorvexView::SetFieldText(int nId, const std::string& strText) {
-    SetControlText(nId, QString::fromStdString(strText));
+void CMorvexView::SetFieldText(HostField field, const std::string& strText) {
+    SetControlText(FieldControlId(field), QString::fromStdString(strText));
 }
 
 void CMorvexView::ShowProgress(const std::string& strText, DWORD, DWORD) {
@@ -87,8 +94,8 @@ void CMorvexView::ShowProgress(const std::string& strText, DWORD, DWORD) {
     Control(IDC_STATUS)->repaint();
 }
 
-void CMorvexView::InvalidateField(int nId) {
-    Control(nId)->update();
+void CMorvexView::InvalidateField(HostField field) {
+    Control(FieldControlId(field))->update();
 }
 
 void CMorvexView::RepaintFormNow() {

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "framework/form_view.h"
-#include "operations/operation_host.h"
+#include "platform/operation_host.h"
 #include "platform/win_types.h"
 
-class CMorvexView : public CFormView, public OperationHost, public FormTextSetters {
+class CMorvexView : public CFormView, public COperationHost, public CFormTextSetters {
   public:
     explicit CMorvexView(QWidget* pParent);
     ~CMorvexView() override;
@@ -25,9 +25,9 @@ class CMorvexView : public CFormView, public OperationHost, public FormTextSette
     void SetStatusText(std::string strText) override;
     void SetInfoText(std::string strText) override;
 
-    void SetFieldText(int nId, const std::string& strText) override;
+    void SetFieldText(HostField field, const std::string& strText) override;
     void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) override;
-    void InvalidateField(int nId) override;
+    void InvalidateField(HostField field) override;
     void RepaintFormNow() override;
     void ExchangeFromControls() override;
     void BeginWaitCursor() override;

@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <csignal>
 
-#include "operations/stop_request.h"
+#include "operations/stop_signals.h"
 
 namespace {
 
@@ -18,19 +17,11 @@ CShutdownSignals::~CShutdownSignals() {
     if (m_pNotifier == nullptr) {
         return;
     }
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    RestoreStopSignals();
     delete m_pNotifier;
     close(s_pipe[0]);
     close(s_pipe[1]);
     s_pipe[0] = s_pipe[1] = -1;
-}
-
-void CShutdownSignals::Handler(int) {
-    RequestOperationStop();
-    const char cByte = 1;
-    // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const ssize_t nWritten = write(s_pipe[1], &cByte, 1);
 }
 
 bool CShutdownSignals::Install(std::function<void()> onSignal) {
@@ -45,9 +36,5 @@ bool CShutdownSignals::Install(std::function<void()> onSignal) {
         }
         m_onSignal();
     });
-    struct sigaction action = {};
-    action.sa_handler = &CShutdownSignals::Handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+    return InstallStopSignals(s_pipe[1]);
 }

@@ -22,8 +22,6 @@ class CShutdownSignals {
     bool Install(std::function<void()> onSignal);
 
   private:
-    static void Handler(int nSignal);
-
     QSocketNotifier* m_pNotifier = nullptr;
     std::function<void()> m_onSignal;
 };

@@ -18,11 +18,11 @@
 namespace {
 
 // The cheapest host there is, so that what is measured is the frame's own work.
-class CSilentHost : public OperationHost {
+class CSilentHost : public COperationHost {
   public:
-    void SetFieldText(int, const std::string&) override {}
+    void SetFieldText(HostField, const std::string&) override {}
     void ShowProgress(const std::string&, DWORD, DWORD) override {}
-    void InvalidateField(int) override {}
+    void InvalidateField(HostField) override {}
     void RepaintFormNow() override {}
     void ExchangeFromControls() override {}
     void BeginWaitCursor() override {}
@@ -51,7 +51,7 @@ void BareRun(Operation operation, BYTE* pImage) {
     IdleControlLines();
 }
 
-void FramedRun(Operation operation, OperationHost& host) {
+void FramedRun(Operation operation, COperationHost& host) {
     switch (operation) {
         case Operation::Read:
             ReadEprom(host);

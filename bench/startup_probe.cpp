@@ -15,7 +15,7 @@
 #include "app/main_frame.h"
 #include "app/morvex_app.h"
 #include "bench/first_expose.h"
-#include "platform/port_session.h"
+#include "session/port_session.h"
 
 namespace {
 

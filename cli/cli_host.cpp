@@ -11,7 +11,7 @@ constexpr int BAR_WIDTH = 32;
 CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, bool bErrIsTerminal)
     : m_pOut(pOut), m_pErr(pErr), m_bErrIsTerminal(bErrIsTerminal) {}
 
-void CCliHost::SetFieldText(int, const std::string& strText) {
+void CCliHost::SetFieldText(HostField, const std::string& strText) {
     PrintLine(strText);
 }
 

@@ -8,15 +8,15 @@
 #include <chrono>
 #include <cstdio>
 
-#include "operations/operation_host.h"
+#include "platform/operation_host.h"
 
-class CCliHost : public OperationHost, public FormTextSetters {
+class CCliHost : public COperationHost, public CFormTextSetters {
   public:
     CCliHost(std::FILE* pOut, std::FILE* pErr, bool bErrIsTerminal);
 
-    void SetFieldText(int nId, const std::string& strText) override;
+    void SetFieldText(HostField field, const std::string& strText) override;
     void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) override;
-    void InvalidateField(int) override {}
+    void InvalidateField(HostField) override {}
     void RepaintFormNow() override {}
     void ExchangeFromControls() override {}
     void BeginWaitCursor() override;

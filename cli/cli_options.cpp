@@ -20,8 +20,8 @@ constexpr CommandName COMMANDS[] = {
 bool ParseOwnOption(std::string_view strArgument, CliOptions& options, std::string& strError) {
     if (strArgument.starts_with("--type=")) {
         if (!ParseChipType(strArgument.substr(7), options.wType)) {
-            strError = "--type: '" + std::string(strArgument.substr(7)) +
-                       "' is not one of 27C64, 27C128, 27C256, 27C512";
+            strError = "--type: '" + std::string(strArgument.substr(7)) + "' is not one of " +
+                       ChipTypeList(", ");
             return false;
         }
         return true;
@@ -101,10 +101,10 @@ std::string CliHelpText() {
                "       morvex-cli [options] empty         blank check the chip\n"
                "\n"
                "Options:\n"
-               "  --type=TYPE        the device type: 27C64, 27C128, 27C256 or 27C512 (default "
-               "27C512)\n"
-               "  --port=PORT        the port the board hangs on: lpt1 (0x378, the default) or "
-               "lpt2 (0x278)\n") +
+               "  --type=TYPE        the device type: ") +
+           ChipTypeList(" or ") + " (default " + ChipTypeName(CliOptions().wType) + ")\n" +
+           "  --port=PORT        the port the board hangs on: lpt1 (0x378, the default) or "
+           "lpt2 (0x278)\n" +
            PortOptionsHelp() +
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"

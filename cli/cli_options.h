@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "hardware/socket.h"
-#include "platform/port_options.h"
+#include "hardware/chip_types.h"
 #include "platform/win_types.h"
+#include "session/port_options.h"
 
 enum class CliCommand { Read, Write, Compare, Empty, Help, Version };
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
     std::string strFile;
-    WORD wType = TYPE_27C512;  // as the desktop program starts
+    WORD wType = DEFAULT_CHIP_TYPE;  // as the desktop program starts
     bool bLpt2 = false;
     PortOptions portOptions;
 };

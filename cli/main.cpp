@@ -20,7 +20,8 @@
 #include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
 #include "operations/stop_request.h"
-#include "platform/port_session.h"
+#include "operations/stop_signals.h"
+#include "session/port_session.h"
 
 namespace {
 
@@ -30,21 +31,10 @@ enum : int {
     EXIT_REFUSED = 2,
 };
 
-volatile std::sig_atomic_t g_nStopSignal = 0;
-
-// Only async-signal-safe work here: the operation notices the request at its next address
-// and puts the control nibble to CTRL_IDLE itself.
-void OnStopSignal(int nSignal) {
-    g_nStopSignal = nSignal;
-    RequestOperationStop();
-}
-
 void InstallStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    if (!InstallStopSignals(-1)) {
+        std::perror("morvex-cli: signal handlers");
+    }
     // A reader that goes away (a pipe into head) must not end the program before the
     // control lines are idle; the texts are lost, the operation is not.
     std::signal(SIGPIPE, SIG_IGN);
@@ -113,11 +103,11 @@ int RunOnBoard(const CliOptions& options) {
     int nCode = RunCommand(options, host);
     // The programming voltage off, whatever happened.
     IdleControlLines();
-    if (g_nStopSignal != 0) {
+    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
         std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
-                     g_nStopSignal == SIGINT ? "SIGINT" : "SIGTERM",
+                     nSignal == SIGINT ? "SIGINT" : "SIGTERM",
                      static_cast<unsigned long>(g_dwAddress));
-        nCode = 128 + g_nStopSignal;
+        nCode = 128 + nSignal;
     }
     if (!pSession->Close(strError)) {
         std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());

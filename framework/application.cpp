@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdio>
 
-#include "app/res/resource.h"
 #include "framework/document.h"
 #include "framework/file_dialog.h"
+#include "framework/framework_ids.h"
 #include "framework/recent_file_list.h"
 #include "framework/single_doc_template.h"
 

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QTextOption>
 
-#include "app/res/app_icon.h"
 #include "framework/dialog_units.h"
+#include "framework/resource_tables.h"
 
 namespace {
 
@@ -80,7 +80,9 @@ QWidget* CreateControl(QWidget* pDialog, const DialogControl& control) {
         }
         case Icon: {
             auto* pLabel = new QLabel(pDialog);
-            pLabel->setPixmap(QPixmap(g_ppszIcon32));
+            if (Resources().ppszIcon32 != nullptr) {
+                pLabel->setPixmap(QPixmap(Resources().ppszIcon32));
+            }
             return pLabel;
         }
     }

@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "app/res/dialog_layouts.h"
+#include "framework/dialog_template.h"
 
 class QWidget;
 

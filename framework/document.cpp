@@ -3,10 +3,10 @@
 #include <QFile>
 #include <array>
 
-#include "app/res/resource.h"
 #include "framework/application.h"
 #include "framework/file_dialog.h"
 #include "framework/frame_window.h"
+#include "framework/framework_ids.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/res/dialog_layouts.h"
 #include "framework/dialog_builder.h"
+#include "framework/dialog_template.h"
 #include "framework/frame_window.h"
 
 CFormView::CFormView(const DialogTemplate& dialogTemplate, QWidget* pParent)

@@ -9,17 +9,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/res/accelerator_table.h"
-#include "app/res/menu_table.h"
-#include "app/res/resource.h"
-#include "app/res/string_table.h"
-#include "app/res/toolbar_table.h"
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/form_view.h"
+#include "framework/framework_ids.h"
 #include "framework/lock_indicators.h"
 #include "framework/program_icon.h"
 #include "framework/recent_file_list.h"
+#include "framework/resource_tables.h"
 
 namespace {
 
@@ -49,7 +46,7 @@ class CLockKeyWatcher : public QObject {
 }  // namespace
 
 QString PromptLine(int nId, int nLine) {
-    const char* pszPrompt = LoadResourceString(nId);
+    const char* pszPrompt = Resources().String(nId);
     if (pszPrompt == nullptr) {
         return QString();
     }
@@ -133,7 +130,7 @@ QAction* CFrameWindow::CreateCommandAction(const QString& strText, int nId, QObj
 }
 
 void CFrameWindow::BuildMenu() {
-    for (const MenuPopup& popup : g_mainMenu) {
+    for (const MenuPopup& popup : Resources().menu) {
         QMenu* pMenu = menuBar()->addMenu(QString::fromUtf8(popup.pszTitle));
         for (const MenuEntry& entry : popup.entries) {
             if (entry.bSeparator) {
@@ -187,7 +184,7 @@ void CFrameWindow::UpdateRecentFileMenu() {
 }
 
 void CFrameWindow::BuildAccelerators() {
-    for (const AcceleratorEntry& accelerator : g_accelerators) {
+    for (const AcceleratorEntry& accelerator : Resources().accelerators) {
         const Qt::Modifier modifier =
             accelerator.modifier == AcceleratorEntry::Alt ? Qt::ALT : Qt::CTRL;
         const QKeySequence keys(modifier | static_cast<Qt::Key>(accelerator.cKey));
@@ -205,7 +202,8 @@ QToolBar* CFrameWindow::CreateToolBar(int nId, std::span<const int> buttons) {
     pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     pToolBar->setFloatable(true);
     pToolBar->setMovable(true);
-    int nImage = 0;
+    const std::span<const char* const* const> images = Resources().toolbarImages;
+    std::size_t nImage = 0;
     for (const int nButton : buttons) {
         if (nButton == ID_SEPARATOR) {
             pToolBar->addSeparator();
@@ -213,7 +211,10 @@ QToolBar* CFrameWindow::CreateToolBar(int nId, std::span<const int> buttons) {
         }
         const QString strToolTip = PromptLine(nButton, 1);
         QAction* pAction = CreateCommandAction(strToolTip, nButton, pToolBar);
-        pAction->setIcon(QPixmap(g_toolbarImages.at(nImage++)));
+        if (nImage < images.size()) {
+            pAction->setIcon(QPixmap(images[nImage]));
+        }
+        ++nImage;
         pAction->setToolTip(strToolTip);
         pAction->setObjectName(QString::number(nButton));
         pToolBar->addAction(pAction);

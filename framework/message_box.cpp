@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/res/resource.h"
-#include "app/res/string_table.h"
+#include "framework/framework_ids.h"
+#include "framework/resource_tables.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void ShowMessageBox(QWidget* pParent, const QString& strText) {
         MessageBoxHook()(strText);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadResourceString(AFX_IDS_APP_TITLE)),
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(Resources().String(AFX_IDS_APP_TITLE)),
                     strText, QMessageBox::Ok, pParent);
     box.exec();
 }

@@ -2,11 +2,14 @@
 
 #include <QPixmap>
 
-#include "app/res/app_icon.h"
+#include "framework/resource_tables.h"
 
 QIcon ProgramIcon() {
     QIcon icon;
-    icon.addPixmap(QPixmap(g_ppszIcon32));
-    icon.addPixmap(QPixmap(g_ppszIcon16));
+    for (const char* const* ppszImage : {Resources().ppszIcon32, Resources().ppszIcon16}) {
+        if (ppszImage != nullptr) {
+            icon.addPixmap(QPixmap(ppszImage));
+        }
+    }
     return icon;
 }

@@ -35,9 +35,6 @@ ExpanderLines LinesFor(BYTE byIndex) {
 DWORD DataRegister() {
     return g_wPortBase;
 }
-DWORD ControlRegister() {
-    return static_cast<DWORD>(g_wPortBase) + 2;
-}
 
 void WriteTransaction(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
     const ExpanderLines lines = LinesFor(byIndex);
@@ -53,6 +50,10 @@ void WriteTransaction(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
 }
 
 }  // namespace
+
+DWORD ControlRegister() {
+    return static_cast<DWORD>(g_wPortBase) + 2;
+}
 
 void ExpWrite(BYTE byIndex, BYTE byValue) {
     WriteTransaction(byIndex, OPCODE_WRITE, byValue);

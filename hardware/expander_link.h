@@ -19,6 +19,10 @@ inline constexpr WORD LPT2_BASE = 0x278;
 // Base I/O address of the chosen parallel port: LPT1_BASE or LPT2_BASE.
 extern WORD g_wPortBase;
 
+// The control register of the chosen port: the expanders' bus, and the time base of the
+// program pulse.
+DWORD ControlRegister();
+
 void ExpWrite(BYTE byIndex, BYTE byValue);
 void ExpOr(BYTE byIndex, BYTE byValue);
 void ExpAnd(BYTE byIndex, BYTE byValue);

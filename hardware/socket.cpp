@@ -3,7 +3,7 @@
 #include "hardware/expander_link.h"
 #include "platform/port_io.h"
 
-WORD g_wType = TYPE_27C512;
+WORD g_wType = DEFAULT_CHIP_TYPE;
 DWORD g_dwAddress = 0;
 
 namespace {
@@ -12,24 +12,7 @@ namespace {
 constexpr BYTE A14_IN_HIGH_BYTE = 0x40;
 constexpr BYTE A14_IN_NIBBLE = 0x04;
 
-bool HasPgmOnA14(WORD wType) {
-    return wType < TYPE_27C256;
-}
-
 }  // namespace
-
-DWORD DeviceLastAddress(WORD wType) {
-    switch (wType) {
-        case TYPE_27C64:
-            return 0x1FFF;
-        case TYPE_27C128:
-            return 0x3FFF;
-        case TYPE_27C256:
-            return 0x7FFF;
-        default:
-            return 0xFFFF;
-    }
-}
 
 void SetAddress() {
     const BYTE byLow = static_cast<BYTE>(g_dwAddress & 0xFF);
@@ -57,7 +40,7 @@ BYTE ReadDataByte() {
 }
 
 void PulseDelay(WORD wCount) {
-    const DWORD dwControl = static_cast<DWORD>(g_wPortBase) + 2;
+    const DWORD dwControl = ControlRegister();
     for (WORD wRead = 0; wRead < 2 * wCount; ++wRead) {
         DlPortReadPortUchar(dwControl);
     }

@@ -10,6 +10,7 @@
 // On the 27C64 and 27C128 socket pin 27 (A14 on the larger chips) is the active-low PGM
 // strobe: SetAddress keeps it high for those types and the program pulse takes it low.
 
+#include "hardware/chip_types.h"
 #include "platform/win_types.h"
 
 enum : BYTE {
@@ -32,20 +33,10 @@ enum : BYTE {
     CTRL_PULSE = 0xA,
 };
 
-enum : WORD {
-    TYPE_27C64 = 0,
-    TYPE_27C128 = 1,
-    TYPE_27C256 = 2,
-    TYPE_27C512 = 3,
-};
-
-// The selected device type; TYPE_27C512 at every start, never saved.
+// The selected device type; DEFAULT_CHIP_TYPE at every start, never saved.
 extern WORD g_wType;
 // The current EPROM address; bits 0 to 15 reach the socket.
 extern DWORD g_dwAddress;
-
-// The device's last address for a type: 0x1FFF, 0x3FFF, 0x7FFF or 0xFFFF.
-DWORD DeviceLastAddress(WORD wType);
 
 void SetAddress();
 void WriteDataByte(BYTE byData);

@@ -7,8 +7,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/res/dialog_layouts.h"
-#include "app/res/resource.h"
 #include "framework/dialog_builder.h"
 #include "framework/dialog_units.h"
 #include "image/image_buffer.h"
@@ -38,12 +36,16 @@ QString Windows1252ToDisplay(std::string_view strBytes) {
     return strText;
 }
 
-CBufferViewDlg::CBufferViewDlg(OperationHost& host, QWidget* pParent)
-    : QDialog(pParent), CBufferViewPage(host), m_pScrollBar(new QScrollBar(Qt::Vertical, this)) {
+CBufferViewDlg::CBufferViewDlg(const BufferViewLayout& layout, COperationHost& host,
+                               QWidget* pParent)
+    : QDialog(pParent),
+      CBufferViewPage(host),
+      m_layout(layout),
+      m_pScrollBar(new QScrollBar(Qt::Vertical, this)) {
     g_dwViewStart = 0;
     FillPage();
 
-    const QSize size = BuildDialogControls(this, g_bufferViewDialog);
+    const QSize size = BuildDialogControls(this, m_layout.dialog);
     // The window's own scroll bar sits at its right edge, beside the last column.
     const CDialogUnits units(font());
     const int nBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -66,8 +68,9 @@ CBufferViewDlg::CBufferViewDlg(OperationHost& host, QWidget* pParent)
 }
 
 void CBufferViewDlg::ExchangeToControls() {
-    const std::pair<int, const std::string*> fields[] = {
-        {IDC_HEX, &m_strHex}, {IDC_POS, &m_strPos}, {IDC_ASCII, &m_strAscii}};
+    const std::pair<int, const std::string*> fields[] = {{m_layout.nHexId, &m_strHex},
+                                                         {m_layout.nPosId, &m_strPos},
+                                                         {m_layout.nAsciiId, &m_strAscii}};
     for (const auto& [nId, pstrText] : fields) {
         static_cast<QPlainTextEdit*>(ControlById(this, nId))
             ->setPlainText(Windows1252ToDisplay(*pstrText));
@@ -135,11 +138,11 @@ void CBufferViewDlg::wheelEvent(QWheelEvent* pEvent) {
     pEvent->accept();
 }
 
-void RunBufferView(QWidget* pParent, OperationHost& host) {
+void RunBufferView(const BufferViewLayout& layout, QWidget* pParent, COperationHost& host) {
     if (IsImageEmpty()) {
         host.MessageBox("buffer empty !");
         return;
     }
-    CBufferViewDlg dlg(host, pParent);
+    CBufferViewDlg dlg(layout, host, pParent);
     dlg.exec();
 }

@@ -8,9 +8,19 @@
 #include <QString>
 #include <string_view>
 
+#include "framework/dialog_template.h"
 #include "image/buffer_view_page.h"
 
 class QScrollBar;
+
+// The view's dialog template, which the application's tables hold, and the ids of its
+// three columns: addresses, hexadecimal and characters.
+struct BufferViewLayout {
+    const DialogTemplate& dialog;
+    int nPosId;
+    int nHexId;
+    int nAsciiId;
+};
 
 // The character column's bytes as display text: the image holds Windows-1252 text, so
 // 0x80 to 0x9F become their Windows-1252 characters and 0xA0 to 0xFF their Latin-1 ones.
@@ -21,7 +31,8 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
 
   public:
     // Opens at offset 0 every time: the first page is built before the window exists.
-    explicit CBufferViewDlg(OperationHost& host, QWidget* pParent = nullptr);
+    CBufferViewDlg(const BufferViewLayout& layout, COperationHost& host,
+                   QWidget* pParent = nullptr);
 
     // A message of the vertical scroll bar (SB_ codes; nThumbPosition for SB_THUMBPOSITION).
     void OnVScroll(int nCode, int nThumbPosition);
@@ -36,9 +47,10 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
     void ExchangeToControls();
     void OnScrollBarAction(int nAction);
 
+    const BufferViewLayout& m_layout;
     QScrollBar* m_pScrollBar;
 };
 
 // The View menu's command: an empty image is refused with "buffer empty !", otherwise the
 // view runs modally over pParent.
-void RunBufferView(QWidget* pParent, OperationHost& host);
+void RunBufferView(const BufferViewLayout& layout, QWidget* pParent, COperationHost& host);

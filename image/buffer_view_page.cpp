@@ -18,17 +18,16 @@ void CBufferViewPage::FillPage() {
     m_strHex.clear();
     m_strAscii.clear();
 
-    const BYTE* pImage = LockImage();
+    const CImageLock image;
     if (IsImageEmpty()) {
         m_host.MessageBox("buffer empty !");
-        UnlockImage();
         return;
     }
     const DWORD dwLeft = g_dwLastOffset - g_dwViewStart;
     const DWORD dwCount = dwLeft >= VIEW_PAGE_SIZE ? VIEW_PAGE_SIZE : dwLeft + 1;
+    const BYTE* pImage = image.Bytes();
     if (pImage == nullptr) {
         m_host.MessageBox("buffer access failed !");
-        UnlockImage();
         return;
     }
 
@@ -54,7 +53,6 @@ void CBufferViewPage::FillPage() {
     m_strPos = std::move(strPos);
     m_strHex = std::move(strHex);
     m_strAscii = std::move(strAscii);
-    UnlockImage();
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "operations/operation_host.h"
+#include "platform/operation_host.h"
 #include "platform/win_types.h"
 
 // A page is 16 lines of 16 bytes; one line is also the smallest scroll step.
@@ -37,7 +37,7 @@ extern DWORD g_dwViewStart;
 
 class CBufferViewPage {
   public:
-    explicit CBufferViewPage(OperationHost& host) : m_host(host) {}
+    explicit CBufferViewPage(COperationHost& host) : m_host(host) {}
 
     // Rebuilds the three texts for the page at g_dwViewStart. An empty image or a failed
     // lock is reported through the host and leaves the texts empty.
@@ -54,7 +54,7 @@ class CBufferViewPage {
     std::string m_strAscii;
 
   private:
-    OperationHost& m_host;
+    COperationHost& m_host;
 };
 
 struct ViewScroll {

@@ -30,3 +30,19 @@ BYTE* LockImage();
 void UnlockImage();
 
 bool IsImageEmpty();
+
+// One use of the image: locks the block when made and unlocks it exactly once when it goes
+// out of scope, whichever way the user leaves.
+class CImageLock {
+  public:
+    CImageLock() : m_pImage(LockImage()) {}
+    ~CImageLock() { UnlockImage(); }
+    CImageLock(const CImageLock&) = delete;
+    CImageLock& operator=(const CImageLock&) = delete;
+
+    // The image's first byte, or null when the lock failed.
+    BYTE* Bytes() const { return m_pImage; }
+
+  private:
+    BYTE* m_pImage;
+};

@@ -73,8 +73,8 @@ long ReadImageBytes(std::FILE* pStream, BYTE* pBytes) {
 
 }  // namespace
 
-ImageOpenResult LoadImageFile(const std::string& strPath, OperationHost& host,
-                              FormTextSetters* pForm) {
+ImageOpenResult LoadImageFile(const std::string& strPath, COperationHost& host,
+                              CFormTextSetters* pForm) {
     const std::string strFormerPath = g_strImagePath;
     g_strImagePath = strPath;
     if (strPath.empty()) {
@@ -95,10 +95,9 @@ ImageOpenResult LoadImageFile(const std::string& strPath, OperationHost& host,
         return Fail(FormatText("-> %s \ngreater 64KB \n(%ld Bytes)", strPath.c_str(), nLength));
     }
 
-    if (LockImage() == nullptr) {
-        const ImageOpenResult result = Fail("bufferaccess failed..!");
-        UnlockImage();
-        return result;
+    const CImageLock image;
+    if (image.Bytes() == nullptr) {
+        return Fail("bufferaccess failed..!");
     }
     // The bytes reach the image only once the whole file has been read: a read error half
     // way must not leave the former image partly overwritten under its old length.
@@ -107,41 +106,38 @@ ImageOpenResult LoadImageFile(const std::string& strPath, OperationHost& host,
     const long nRead = ReadImageBytes(file.Stream(), bytes.data());
     host.EndWaitCursor();
     if (nRead < 0) {
-        const ImageOpenResult result = Fail(CannotOpenText(strPath));
-        UnlockImage();
-        return result;
+        return Fail(CannotOpenText(strPath));
     }
-    std::copy_n(bytes.begin(), nRead, g_pImage);
+    std::copy_n(bytes.begin(), nRead, image.Bytes());
     g_dwLastOffset = nRead > 0 ? static_cast<DWORD>(nRead - 1) : 0;
     if (pForm != nullptr) {
         pForm->SetStatusText(FormatText("%ld bytes", nRead));
         pForm->SetInfoText(g_strImagePath);
     }
-    UnlockImage();
     return ImageOpenResult::Loaded;
 }
 
-bool SaveImageFile(const std::string& strPath, OperationHost& host, FormTextSetters* pForm) {
+bool SaveImageFile(const std::string& strPath, COperationHost& host, CFormTextSetters* pForm) {
     if (g_dwLastOffset < 1) {
         host.MessageBox("empty buffer --> nothings do write!");
         return false;
     }
-    if (LockImage() == nullptr) {
+    const CImageLock image;
+    if (image.Bytes() == nullptr) {
         host.MessageBox("error-buffer-saving  --> no buffer-access!");
-        UnlockImage();
         return false;
     }
     std::FILE* pStream = std::fopen(strPath.c_str(), "wb");
     if (pStream == nullptr) {
         host.MessageBox("error found: can not save!");
-        UnlockImage();
         return false;
     }
 
     host.BeginWaitCursor();
+    const BYTE* pImage = image.Bytes();
     bool bStored = true;
     for (DWORD dwOffset = 0; bStored && dwOffset <= g_dwLastOffset; ++dwOffset) {
-        bStored = std::fputc(g_pImage[dwOffset], pStream) == g_pImage[dwOffset];
+        bStored = std::fputc(pImage[dwOffset], pStream) == pImage[dwOffset];
     }
     // The stream is buffered: the last bytes reach the file only at the flush and the
     // close, and a full disk shows only there.
@@ -151,7 +147,6 @@ bool SaveImageFile(const std::string& strPath, OperationHost& host, FormTextSett
         host.Beep();
         host.EndWaitCursor();
         host.MessageBox("error by saving!");
-        UnlockImage();
         return false;
     }
     if (pForm != nullptr) {
@@ -159,6 +154,5 @@ bool SaveImageFile(const std::string& strPath, OperationHost& host, FormTextSett
         pForm->SetInfoText(g_strImagePath);
     }
     host.EndWaitCursor();
-    UnlockImage();
     return true;
 }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "operations/operation_host.h"
+#include "platform/operation_host.h"
 
 enum class ImageOpenResult {
     Loaded,
@@ -21,9 +21,9 @@ enum class ImageOpenResult {
 // Loads the file into the image: g_dwLastOffset becomes the byte count minus one (0 for an
 // empty file), g_strImagePath the path. Refuses files longer than 65,536 bytes, paths that
 // cannot be opened or read (a directory among them) and a buffer that cannot be locked.
-ImageOpenResult LoadImageFile(const std::string& strPath, OperationHost& host,
-                              FormTextSetters* pForm);
+ImageOpenResult LoadImageFile(const std::string& strPath, COperationHost& host,
+                              CFormTextSetters* pForm);
 
 // Writes image bytes 0 to g_dwLastOffset to the file, created or truncated. True only when
 // every byte reached the file and the file was closed without error.
-bool SaveImageFile(const std::string& strPath, OperationHost& host, FormTextSetters* pForm);
+bool SaveImageFile(const std::string& strPath, COperationHost& host, CFormTextSetters* pForm);

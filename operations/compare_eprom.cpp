@@ -24,18 +24,19 @@ class CCompareOperation {
         return m_byRead == m_byExpected;
     }
 
-    void Report(OperationHost& host, bool bStoppedEarly) {
+    void Report(COperationHost& host, bool bStoppedEarly) {
         if (bStoppedEarly) {
             ReportChipFailure(host, FormatText("error at adr:%lx\nread: %lx\tdifferent to: %lx",
                                                static_cast<unsigned long>(g_dwAddress),
                                                static_cast<unsigned long>(m_byRead),
                                                static_cast<unsigned long>(m_byExpected)));
-            host.SetFieldText(IDC_STATUS, m_bCompare ? "compare-error" : "not empty");
+            host.SetFieldText(HostField::Status, m_bCompare ? "compare-error" : "not empty");
         } else if (m_bCompare) {
             host.SetFieldText(
-                IDC_STATUS, FormatText("compare: %lx", static_cast<unsigned long>(g_dwLastOffset)));
+                HostField::Status,
+                FormatText("compare: %lx", static_cast<unsigned long>(g_dwLastOffset)));
         } else {
-            host.SetFieldText(IDC_STATUS, "is empty");
+            host.SetFieldText(HostField::Status, "is empty");
         }
     }
     FieldList FieldsWritten() const { return STATUS_FIELD; }
@@ -48,7 +49,7 @@ class CCompareOperation {
 
 }  // namespace
 
-OperationOutcome CompareEprom(OperationHost& host, BOOL bCompare) {
+OperationOutcome CompareEprom(COperationHost& host, BOOL bCompare) {
     CCompareOperation operation(bCompare);
     return RunOperation(host, operation);
 }

@@ -6,4 +6,4 @@
 
 #include "operations/operation_frame.h"
 
-OperationOutcome CompareEprom(OperationHost& host, BOOL bCompare);
+OperationOutcome CompareEprom(COperationHost& host, BOOL bCompare);

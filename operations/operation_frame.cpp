@@ -3,26 +3,26 @@
 #include "hardware/expander_link.h"
 #include "platform/text_format.h"
 
-void BeginOperation(OperationHost& host, BYTE byStartValue) {
+void BeginOperation(COperationHost& host, BYTE byStartValue) {
     host.BeginWaitCursor();
     ExpWrite(NIB_CONTROL, byStartValue);
 }
 
-void ShowProgressStep(OperationHost& host, DWORD dwBound) {
+void ShowProgressStep(COperationHost& host, DWORD dwBound) {
     host.ShowProgress(FormatText("%lx", static_cast<unsigned long>(g_dwAddress)), g_dwAddress,
                       dwBound);
 }
 
-void CloseOperation(OperationHost& host, FieldList fieldsWritten) {
+void CloseOperation(COperationHost& host, FieldList fieldsWritten) {
     host.ExchangeFromControls();
-    for (const int nId : fieldsWritten) {
-        host.InvalidateField(nId);
+    for (const HostField field : fieldsWritten) {
+        host.InvalidateField(field);
     }
     host.RepaintFormNow();
     host.EndWaitCursor();
 }
 
-void ReportChipFailure(OperationHost& host, const std::string& strText) {
+void ReportChipFailure(COperationHost& host, const std::string& strText) {
     host.Beep();
     host.MessageBox(strText);
 }

@@ -17,7 +17,7 @@
 //   BYTE StartValue() const;
 //   DWORD Bound() const;
 //   bool Work(BYTE* pImage);        // the work at g_dwAddress; false stops the loop there
-//   void Report(OperationHost& host, bool bStoppedEarly);
+//   void Report(COperationHost& host, bool bStoppedEarly);
 //   FieldList FieldsWritten() const;  // what Report wrote, in invalidation order
 // Work is called 65,536 times for a whole 27C512, so it is inlined into the loop rather
 // than called through a function object.
@@ -26,26 +26,26 @@
 
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/operation_host.h"
 #include "operations/stop_request.h"
+#include "platform/operation_host.h"
 #include "platform/win_types.h"
 
 enum class OperationOutcome { Succeeded, ChipFailed, EarlyCheckFailed, Stopped };
 
 // The fields an operation wrote in phase 5, in the order phase 6 invalidates them.
-using FieldList = std::span<const int>;
+using FieldList = std::span<const HostField>;
 
 // The one field most operations write.
-inline constexpr int STATUS_FIELD[] = {IDC_STATUS};
+inline constexpr HostField STATUS_FIELD[] = {HostField::Status};
 
 // Phase 3.
-void BeginOperation(OperationHost& host, BYTE byStartValue);
-// The progress step at g_dwAddress: "%lx" into IDC_STATUS, repainted at once.
-void ShowProgressStep(OperationHost& host, DWORD dwBound);
+void BeginOperation(COperationHost& host, BYTE byStartValue);
+// The progress step at g_dwAddress: "%lx" into the status field, repainted at once.
+void ShowProgressStep(COperationHost& host, DWORD dwBound);
 // Phase 6.
-void CloseOperation(OperationHost& host, FieldList fieldsWritten);
+void CloseOperation(COperationHost& host, FieldList fieldsWritten);
 // A failure found on the chip: the beep, then the modal box.
-void ReportChipFailure(OperationHost& host, const std::string& strText);
+void ReportChipFailure(COperationHost& host, const std::string& strText);
 
 // Phase 7, run by its destructor so that no path can leave the buffer locked or the
 // programming voltage on.
@@ -58,7 +58,7 @@ class COperationRelease {
 };
 
 template <typename TOperation>
-OperationOutcome RunOperation(OperationHost& host, TOperation& operation) {
+OperationOutcome RunOperation(COperationHost& host, TOperation& operation) {
     const COperationRelease release;
     BYTE* const pImage = LockImage();
     if (const char* pszFailure = operation.EarlyCheckFailure(pImage)) {

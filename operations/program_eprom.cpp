@@ -32,15 +32,15 @@ class CProgramOperation {
         }
     }
 
-    void Report(OperationHost& host, bool bStoppedEarly) {
+    void Report(COperationHost& host, bool bStoppedEarly) {
         if (bStoppedEarly) {
             ReportChipFailure(host, FormatText("write-error at adr:%lx\nread: %lx\tbuffer: %lx",
                                                static_cast<unsigned long>(g_dwAddress),
                                                static_cast<unsigned long>(m_byRead),
                                                static_cast<unsigned long>(m_byImage)));
-            host.SetFieldText(IDC_STATUS, "error writing");
+            host.SetFieldText(HostField::Status, "error writing");
         } else {
-            host.SetFieldText(IDC_STATUS,
+            host.SetFieldText(HostField::Status,
                               FormatText("write: %lx", static_cast<unsigned long>(g_dwLastOffset)));
         }
     }
@@ -54,7 +54,7 @@ class CProgramOperation {
 
 }  // namespace
 
-OperationOutcome ProgramEprom(OperationHost& host) {
+OperationOutcome ProgramEprom(COperationHost& host) {
     CProgramOperation operation;
     return RunOperation(host, operation);
 }

@@ -7,4 +7,4 @@
 
 #include "operations/operation_frame.h"
 
-OperationOutcome ProgramEprom(OperationHost& host);
+OperationOutcome ProgramEprom(COperationHost& host);

@@ -4,8 +4,8 @@
 
 namespace {
 
-// The summary goes into IDC_INFO after the status; both are invalidated, info first.
-constexpr int FIELDS[] = {IDC_INFO, IDC_STATUS};
+// The summary goes into the info field after the status; both are invalidated, info first.
+constexpr HostField FIELDS[] = {HostField::Info, HostField::Status};
 
 class CReadOperation {
   public:
@@ -25,16 +25,18 @@ class CReadOperation {
         return true;
     }
 
-    void Report(OperationHost& host, bool) {
+    void Report(COperationHost& host, bool) {
         // After the loop g_dwAddress is the number of bytes read.
         g_dwLastOffset = m_dwLastAddress;
         host.SetFieldText(
-            IDC_STATUS, m_dwBlankBytes == g_dwAddress
-                            ? std::string("eprom is blank")
-                            : FormatText("read: %lx", static_cast<unsigned long>(m_dwLastAddress)));
-        host.SetFieldText(IDC_INFO, FormatText("read eprom to buffer ( %lu bytes ) - [#%lX]",
-                                               static_cast<unsigned long>(g_dwAddress),
-                                               static_cast<unsigned long>(m_dwByteSum & 0xFFFF)));
+            HostField::Status,
+            m_dwBlankBytes == g_dwAddress
+                ? std::string("eprom is blank")
+                : FormatText("read: %lx", static_cast<unsigned long>(m_dwLastAddress)));
+        host.SetFieldText(HostField::Info,
+                          FormatText("read eprom to buffer ( %lu bytes ) - [#%lX]",
+                                     static_cast<unsigned long>(g_dwAddress),
+                                     static_cast<unsigned long>(m_dwByteSum & 0xFFFF)));
     }
     FieldList FieldsWritten() const { return FIELDS; }
 
@@ -46,7 +48,7 @@ class CReadOperation {
 
 }  // namespace
 
-OperationOutcome ReadEprom(OperationHost& host) {
+OperationOutcome ReadEprom(COperationHost& host) {
     CReadOperation operation;
     return RunOperation(host, operation);
 }

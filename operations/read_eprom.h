@@ -5,4 +5,4 @@
 
 #include "operations/operation_frame.h"
 
-OperationOutcome ReadEprom(OperationHost& host);
+OperationOutcome ReadEprom(COperationHost& host);

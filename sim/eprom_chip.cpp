@@ -11,17 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "hardware/socket.h"
+#include "hardware/chip_types.h"
 
 namespace {
 
 constexpr BYTE ERASED = 0xFF;
-
-void SetError(std::string* pstrError, std::string strText) {
-    if (pstrError != nullptr) {
-        *pstrError = std::move(strText);
-    }
-}
 
 std::string FileError(const char* pszWhat, const std::string& strPath, int nErrno) {
     return std::string(pszWhat) + " simulated chip file \"" + strPath +
@@ -48,10 +42,6 @@ CEpromChip::CEpromChip(WORD wType)
     : m_wType(wType),
       m_dwAddressMask(DeviceLastAddress(wType)),
       m_cells(m_dwAddressMask + 1, ERASED) {}
-
-bool CEpromChip::HasPgmOnA14() const {
-    return m_wType < TYPE_27C256;
-}
 
 BYTE CEpromChip::Output(DWORD dwSocketAddress) const {
     const DWORD dwCell = CellIndex(dwSocketAddress);
@@ -81,7 +71,7 @@ void CEpromChip::SetStuckBit(DWORD dwSocketAddress, BYTE byMask, bool bHigh) {
     m_stuckBits.push_back({CellIndex(dwSocketAddress), byMask, bHigh ? byMask : BYTE(0)});
 }
 
-bool CEpromChip::Load(const std::string& strPath, std::string* pstrError) {
+bool CEpromChip::Load(const std::string& strPath, std::string& strError) {
     std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
     if (pFile == nullptr) {
         // No file yet: the chip is a fresh, erased one.
@@ -89,7 +79,7 @@ bool CEpromChip::Load(const std::string& strPath, std::string* pstrError) {
             std::fill(m_cells.begin(), m_cells.end(), ERASED);
             return true;
         }
-        SetError(pstrError, FileError("cannot open", strPath, errno));
+        strError = FileError("cannot open", strPath, errno);
         return false;
     }
     // One byte more than the chip holds tells a file that is too long.
@@ -99,22 +89,21 @@ bool CEpromChip::Load(const std::string& strPath, std::string* pstrError) {
     const int nReadErrno = errno;
     std::fclose(pFile);
     if (bReadFailed) {
-        SetError(pstrError, FileError("cannot read", strPath, nReadErrno));
+        strError = FileError("cannot read", strPath, nReadErrno);
         return false;
     }
     if (nRead != m_cells.size()) {
         const std::string strSize = std::to_string(m_cells.size());
-        SetError(pstrError,
-                 "simulated chip file \"" + strPath + "\" holds " +
-                     (nRead < m_cells.size() ? std::to_string(nRead) : "more than " + strSize) +
-                     " bytes, but the chip in the socket holds " + strSize);
+        strError = "simulated chip file \"" + strPath + "\" holds " +
+                   (nRead < m_cells.size() ? std::to_string(nRead) : "more than " + strSize) +
+                   " bytes, but the chip in the socket holds " + strSize;
         return false;
     }
     std::copy_n(contents.begin(), m_cells.size(), m_cells.begin());
     return true;
 }
 
-bool CEpromChip::Save(const std::string& strPath, std::string* pstrError) const {
+bool CEpromChip::Save(const std::string& strPath, std::string& strError) const {
     // A regular file is replaced only once its new contents are written in full beside it,
     // so a full disk never costs the chip kept from the last run. The file beside it is one
     // that mkstemp creates afresh, never one found under a name that could be guessed (a
@@ -148,7 +137,7 @@ bool CEpromChip::Save(const std::string& strPath, std::string* pstrError) const 
         if (nFd >= 0) {
             ::close(nFd);
         }
-        SetError(pstrError, FileError("cannot create", strPath, nError));
+        strError = FileError("cannot create", strPath, nError);
         return false;
     }
     int nError = WriteAndClose(pFile, m_cells);
@@ -159,7 +148,7 @@ bool CEpromChip::Save(const std::string& strPath, std::string* pstrError) const 
         if (bReplace || bCreate) {
             std::remove(strWritten.c_str());
         }
-        SetError(pstrError, FileError("cannot write", strPath, nError));
+        strError = FileError("cannot write", strPath, nError);
         return false;
     }
     return true;

@@ -15,8 +15,6 @@ class CEpromChip {
     explicit CEpromChip(WORD wType);
 
     WORD Type() const { return m_wType; }
-    // On the 27C64 and 27C128 the socket's A14 pin is the chip's active-low PGM input.
-    bool HasPgmOnA14() const;
 
     // The byte the chip puts on its data lines for an address of the socket; address lines
     // above the chip's size are not connected to it, so a small chip repeats.
@@ -31,8 +29,8 @@ class CEpromChip {
     void SetPulsesNeeded(unsigned nPulses);
     void SetStuckBit(DWORD dwSocketAddress, BYTE byMask, bool bHigh);
 
-    bool Load(const std::string& strPath, std::string* pstrError);
-    bool Save(const std::string& strPath, std::string* pstrError) const;
+    bool Load(const std::string& strPath, std::string& strError);
+    bool Save(const std::string& strPath, std::string& strError) const;
 
   private:
     struct StuckBits {

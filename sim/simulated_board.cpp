@@ -79,7 +79,7 @@ constexpr BYTE PortOf(BYTE byIndex) {
 }  // namespace
 
 CSimulatedBoard::CSimulatedBoard(WORD wChipType)
-    : m_chip(wChipType), m_bPgmOnA14(m_chip.HasPgmOnA14()) {}
+    : m_chip(wChipType), m_bPgmOnA14(HasPgmOnA14(wChipType)) {}
 
 void CSimulatedBoard::WritePort(DWORD dwPort, BYTE byValue) {
     switch (dwPort | BASE_ALIAS_BIT) {
@@ -211,10 +211,10 @@ void CSimulatedBoard::SetStuckBit(DWORD dwAddress, BYTE byMask, bool bHigh) {
     m_chip.SetStuckBit(dwAddress, byMask, bHigh);
 }
 
-bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string* pstrError) {
-    return m_chip.Load(strPath, pstrError);
+bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string& strError) {
+    return m_chip.Load(strPath, strError);
 }
 
-bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string* pstrError) const {
-    return m_chip.Save(strPath, pstrError);
+bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string& strError) const {
+    return m_chip.Save(strPath, strError);
 }

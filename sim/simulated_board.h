@@ -39,8 +39,8 @@ class CSimulatedBoard : public CPortBackEnd {
 
     // The chip's contents from a file (a missing file means an erased chip) and back to it.
     // On failure the text names the file and the operating system's reason.
-    bool LoadChipFile(const std::string& strPath, std::string* pstrError);
-    bool SaveChipFile(const std::string& strPath, std::string* pstrError) const;
+    bool LoadChipFile(const std::string& strPath, std::string& strError);
+    bool SaveChipFile(const std::string& strPath, std::string& strError) const;
 
   private:
     void WriteDataRegister(BYTE byValue);

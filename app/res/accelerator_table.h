@@ -5,11 +5,6 @@
 
 #include <array>
 
-struct AcceleratorEntry {
-    enum Modifier { Alt, Ctrl } modifier;
-    // An upper-case letter.
-    char cKey;
-    int nId;
-};
+#include "framework/resource_tables.h"
 
 extern const std::array<AcceleratorEntry, 6> g_accelerators;

@@ -1,15 +1,16 @@
 #include "app/res/dialog_layouts.h"
 
 #include "app/res/resource.h"
+#include "app/res/version.h"
+#include "hardware/chip_types.h"
 
 namespace {
 
 constexpr DialogControl s_aboutControls[] = {
     {IDC_STATIC, Icon, nullptr, 11, 17, 20, 20, 0},
-    {IDC_STATIC, StaticText, "morvex Version 1.0", 40, 10, 119, 8,
+    {IDC_STATIC, StaticText, "morvex Version " MORVEX_VERSION_SHORT, 40, 10, 119, 8,
      LeftAligned | NoPrefix | GroupStart},
-    {IDC_STATIC, StaticText, "Copyright (C) 2026 the morvex developers", 40, 30, 170, 8,
-     LeftAligned | GroupStart},
+    {IDC_STATIC, StaticText, VERSION_LEGAL_COPYRIGHT, 40, 30, 170, 8, LeftAligned | GroupStart},
     {IDOK, PushButton, "OK", 178, 7, 32, 14, DefaultButton | GroupStart | TabStop},
 };
 
@@ -19,10 +20,10 @@ constexpr DialogControl s_formControls[] = {
     {IDC_LPT1, RadioButton, "LPT1 (0x378)", 10, 36, 70, 10, GroupStart | TabStop},
     {IDC_LPT2, RadioButton, "LPT2 (0x278)", 80, 36, 70, 10, 0},
     {IDC_STATIC, GroupBox, "Type", 5, 55, 70, 75, 0},
-    {IDC_27C64, RadioButton, "27C64", 20, 70, 37, 10, GroupStart | TabStop},
-    {IDC_27C128, RadioButton, "27C128", 20, 80, 41, 10, 0},
-    {IDC_27C256, RadioButton, "27C256", 20, 90, 41, 10, 0},
-    {IDC_27C512, RadioButton, "27C512", 20, 110, 41, 10, 0},
+    {IDC_27C64, RadioButton, CHIP_TYPE_NAMES[TYPE_27C64], 20, 70, 37, 10, GroupStart | TabStop},
+    {IDC_27C128, RadioButton, CHIP_TYPE_NAMES[TYPE_27C128], 20, 80, 41, 10, 0},
+    {IDC_27C256, RadioButton, CHIP_TYPE_NAMES[TYPE_27C256], 20, 90, 41, 10, 0},
+    {IDC_27C512, RadioButton, CHIP_TYPE_NAMES[TYPE_27C512], 20, 110, 41, 10, 0},
     {IDC_COMPARE, PushButton, "Compare", 105, 60, 50, 14, TabStop},
     {IDC_READ, PushButton, "Read", 105, 76, 50, 14, TabStop},
     {IDC_STATUS, Edit, "", 105, 95, 50, 14, ReadOnly | Border | AutoHScroll | TabStop},

@@ -1,7 +1,5 @@
 #include "app/res/string_table.h"
 
-#include <algorithm>
-
 #include "app/res/resource.h"
 
 namespace {
@@ -53,7 +51,5 @@ constexpr StringEntry s_strings[] = {
 const std::span<const StringEntry> g_stringTable = s_strings;
 
 const char* LoadResourceString(int nId) {
-    const auto it = std::find_if(std::begin(s_strings), std::end(s_strings),
-                                 [nId](const StringEntry& entry) { return entry.nId == nId; });
-    return it == std::end(s_strings) ? nullptr : it->pszText;
+    return FindResourceString(s_strings, nId);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-// Texts of the commands and panes. A command's prompt is one part, or two parts separated
-// by a line feed: the first is shown in the status bar, the second is the toolbar tooltip.
+// Texts of the commands and panes, the application's title and the document template
+// string.
 
 #include <span>
 
-struct StringEntry {
-    int nId;
-    const char* pszText;
-};
+#include "framework/resource_tables.h"
 
 extern const std::span<const StringEntry> g_stringTable;
 

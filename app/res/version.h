@@ -1,9 +1,9 @@
 #pragma once
 
-// The application's version block.
+// The application's version block. The version number itself is the build's (CMake's
+// project version), so that the About box, --version and the package agree.
 
-inline constexpr const char* VERSION_TEXT = "1.0.0.1";
-inline constexpr int VERSION_NUMBERS[4] = {1, 0, 0, 1};
+inline constexpr const char* VERSION_TEXT = MORVEX_VERSION;
 inline constexpr const char* VERSION_COMPANY_NAME = "";
 inline constexpr const char* VERSION_FILE_DESCRIPTION = "morvex EPROM programmer";
 inline constexpr const char* VERSION_INTERNAL_NAME = "morvex";

@@ -21,8 +21,6 @@ TEST(CommandLineTest, ActionsAndErrors) {
         CommandLine::Action action;
         const char* pszError;
     } cases[] = {
-        {{"--help"}, CommandLine::ShowHelp, ""},
-        {{"--simulate", "--version"}, CommandLine::ShowVersion, ""},
         {{"--frobnicate"}, CommandLine::Error, "unknown option: --frobnicate"},
         {{"--simulate=27C999"},
          CommandLine::Error,

@@ -26,8 +26,8 @@
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
 #include "operations/stop_request.h"
-#include "platform/recording_port_io.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/recording_port_io.h"
 
 inline void PrintTo(const QString& strText, std::ostream* pStream) {
     *pStream << '"' << strText.toStdString() << '"';

@@ -12,13 +12,9 @@
 #include "app/res/resource.h"
 #include "framework/recent_file_list.h"
 #include "tests/app/desktop_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class ImageFilesTest : public DesktopTest {
   protected:
@@ -219,7 +215,7 @@ TEST_F(ImageFilesTest, SaveAsAfterARead) {
         m_events.clear();
         Command(ID_FILE_SAVE_AS);
         EXPECT_EQ(m_events, std::vector<std::string>{"dialog: Save As"});
-        EXPECT_EQ(ReadBytes(strTarget), std::string(32768, '\xFF'));
+        EXPECT_EQ(ReadWholeFile(strTarget), std::string(32768, '\xFF'));
         EXPECT_EQ(StatusField(), "Buffer saved");
         EXPECT_EQ(InfoField().toStdString(), testCase.strInfo);
         EXPECT_EQ(View()->m_strInfo.toStdString(), testCase.strInfo);
@@ -280,7 +276,7 @@ TEST_F(ImageFilesTest, AnyBytesLinuxAllowsInANameOpenAndSave) {
         const std::string strCopy = strPath + ".copy";
         m_dialogAnswers.push_back(strCopy);
         Command(ID_FILE_SAVE_AS);
-        EXPECT_EQ(ReadBytes(strCopy), std::string(64, '\x42')) << strName;
+        EXPECT_EQ(ReadWholeFile(strCopy), std::string(64, '\x42')) << strName;
         EXPECT_EQ(Document()->GetPathName(), strCopy);
     }
     // The list keeps names that are not valid UTF-8 byte for byte across runs.

@@ -22,6 +22,7 @@
 
 #include "app/res/version.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -104,10 +105,9 @@ class MorvexBinaryTest : public ::testing::Test {
         }
         m_pid = -1;
         Outcome outcome;
-        outcome.nStatus =
-            WIFEXITED(nWaitStatus) ? WEXITSTATUS(nWaitStatus) : -WTERMSIG(nWaitStatus);
-        outcome.strOut = ReadText(PathOf("stdout"));
-        outcome.strErr = ReadText(PathOf("stderr"));
+        outcome.nStatus = ExitCodeOf(nWaitStatus);
+        outcome.strOut = ReadWholeFile(PathOf("stdout"));
+        outcome.strErr = ReadWholeFile(PathOf("stderr"));
         return outcome;
     }
     Outcome Run(const std::vector<std::string>& arguments) {
@@ -132,11 +132,6 @@ class MorvexBinaryTest : public ::testing::Test {
     }
     std::string SettingsFile() const {
         return ConfigFolder() + "/Local AppWizard-Generated Applications/morvex.conf";
-    }
-
-    static std::string ReadText(const std::string& strPath) {
-        std::ifstream file(strPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     CTempDir m_dir;
@@ -171,7 +166,7 @@ TEST_F(MorvexBinaryTest, PortThatCannotBeOpenedIsExplainedAndTheWindowNeverOpens
     Start({});
     std::string strErr;
     ASSERT_TRUE(WaitFor([&] {
-        strErr = ReadText(PathOf("stderr"));
+        strErr = ReadWholeFile(PathOf("stderr"));
         return strErr.find("--simulate") != std::string::npos;
     })) << "no explanation on standard error: "
         << strErr;
@@ -208,13 +203,13 @@ TEST_F(MorvexBinaryTest, SigtermAfterStartUpSavesTheSettingsAndLeavesTheBoardIdl
     const Outcome outcome = Terminate();
     EXPECT_EQ(outcome.nStatus, 0) << "SIGTERM closes the window the normal way\n" << outcome.strErr;
 
-    const std::string strSettings = ReadText(SettingsFile());
+    const std::string strSettings = ReadWholeFile(SettingsFile());
     for (const char* pszEntry : {"Rect=", "Icon=0", "Max=0", "Lpt=0", "Tool=1", "Status=1"}) {
         EXPECT_NE(strSettings.find(pszEntry), std::string::npos) << pszEntry << strSettings;
     }
 
     std::vector<std::string> lines;
-    std::istringstream trace(ReadText(strTrace));
+    std::istringstream trace(ReadWholeFile(strTrace));
     for (std::string strLine; std::getline(trace, strLine);) {
         lines.push_back(strLine);
     }

@@ -269,7 +269,7 @@ TEST(ResTablesTest, AboutBoxAndBufferViewLayouts) {
 }
 
 TEST(ResTablesTest, VersionMatchesTheBuild) {
-    EXPECT_STREQ(VERSION_TEXT, MORVEX_VERSION);
+    EXPECT_STREQ(VERSION_TEXT, "1.0.0.1");
     EXPECT_STREQ(VERSION_ORIGINAL_FILENAME, "morvex.EXE");
     EXPECT_STREQ(VERSION_PRODUCT_NAME, "morvex Application");
 }

@@ -29,9 +29,9 @@ void RunFailedCompare(CCliHost& host) {
     host.ShowProgress("8000", 0x8000, 0xFFFF);
     host.Beep();
     host.MessageBox("error at adr:8001\nread: 0\tdifferent to: ff");
-    host.SetFieldText(IDC_STATUS, "compare-error");
+    host.SetFieldText(HostField::Status, "compare-error");
     host.ExchangeFromControls();
-    host.InvalidateField(IDC_STATUS);
+    host.InvalidateField(HostField::Status);
     host.RepaintFormNow();
     host.EndWaitCursor();
     host.SetStatusText("Buffer saved");

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "hardware/socket.h"
-#include "platform/recording_port_io.h"
 #include "platform/text_format.h"
+#include "tests/support/byte_pattern.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/port_fixture.h"
+#include "tests/support/recording_port_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,9 +46,9 @@ class MorvexCliTest : public ::testing::Test {
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
         CliResult result;
-        result.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -WTERMSIG(nStatus);
-        result.strOut = ReadText(PathOf("stdout"));
-        result.strErr = ReadText(PathOf("stderr"));
+        result.nExitCode = ExitCodeOf(nStatus);
+        result.strOut = ReadWholeFile(PathOf("stdout"));
+        result.strErr = ReadWholeFile(PathOf("stderr"));
         return result;
     }
     CliResult Run(const std::vector<std::string>& arguments) const {
@@ -62,20 +64,9 @@ class MorvexCliTest : public ::testing::Test {
         return Run(arguments);
     }
 
-    static std::string ReadText(const std::string& strPath) {
-        std::ifstream file(strPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
     std::string WriteBytes(const std::string& strName, const std::string& strBytes) const {
         std::ofstream(PathOf(strName), std::ios::binary) << strBytes;
         return PathOf(strName);
-    }
-    static std::string Pattern(std::size_t nBytes, unsigned uSeed) {
-        std::string strBytes(nBytes, '\0');
-        for (std::size_t i = 0; i < nBytes; ++i) {
-            strBytes[i] = static_cast<char>((i * 131 + uSeed) ^ (i >> 7));
-        }
-        return strBytes;
     }
 
     CTempDir m_dir;
@@ -86,13 +77,13 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "is empty\n");
 
-    const std::string strImage = Pattern(0x8000, 5);
+    const std::string strImage = BytePatternText(0x8000, 5);
     const std::string strImagePath = WriteBytes("image.bin", strImage);
     result = RunOn27C256("write", strImagePath);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "32768 bytes\n" + strImagePath + "\nwrite: 7fff\n");
     EXPECT_EQ(result.strErr, "");
-    EXPECT_EQ(ReadText(PathOf("chip.bin")), strImage) << "the simulated chip is kept";
+    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), strImage) << "the simulated chip is kept";
 
     result = RunOn27C256("read", PathOf("back.bin"));
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -104,7 +95,7 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
         result.strOut,
         FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%lX]\nBuffer saved\n\n",
                    ulSum & 0xFFFF));
-    EXPECT_EQ(ReadText(PathOf("back.bin")), strImage);
+    EXPECT_EQ(ReadWholeFile(PathOf("back.bin")), strImage);
 
     result = RunOn27C256("compare", strImagePath);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -118,7 +109,7 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
         << "no bell when standard error is no terminal";
 
     // Programmed bits cannot be set again: a chip holding the image fails another one.
-    const std::string strOther = WriteBytes("other.bin", Pattern(0x100, 77));
+    const std::string strOther = WriteBytes("other.bin", BytePatternText(0x100, 77));
     result = RunOn27C256("compare", strOther);
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut, "256 bytes\n" + strOther + "\ncompare-error\n");
@@ -164,7 +155,7 @@ TEST_F(MorvexCliTest, HelpAndVersion) {
 
 // The trace's last transaction must be the write of CTRL_IDLE to the control nibble.
 TEST_F(MorvexCliTest, SigtermDuringAWriteLeavesTheBoardIdle) {
-    const std::string strImage = Pattern(0x10000, 9);
+    const std::string strImage = BytePatternText(0x10000, 9);
     const std::string strTrace = PathOf("trace.txt");
     const pid_t pid = Start({"--simulate", "--sim-chip=" + PathOf("chip.bin"),
                              "--trace=" + strTrace, "write", WriteBytes("image.bin", strImage)});
@@ -186,7 +177,7 @@ TEST_F(MorvexCliTest, SigtermDuringAWriteLeavesTheBoardIdle) {
     EXPECT_LT(ulStopped, 0x10000ul);
 
     std::vector<PortAccess> last;
-    std::istringstream trace(ReadText(strTrace));
+    std::istringstream trace(ReadWholeFile(strTrace));
     for (std::string strLine; std::getline(trace, strLine);) {
         char cKind = 0;
         unsigned uPort = 0;
@@ -198,7 +189,7 @@ TEST_F(MorvexCliTest, SigtermDuringAWriteLeavesTheBoardIdle) {
     EXPECT_EQ(std::vector<PortAccess>(last.end() - 6, last.end()),
               WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_IDLE));
 
-    const std::string strChip = ReadText(PathOf("chip.bin"));
+    const std::string strChip = ReadWholeFile(PathOf("chip.bin"));
     ASSERT_EQ(strChip.size(), 0x10000u) << "the simulated chip is kept";
     EXPECT_EQ(strChip.substr(0, ulStopped), strImage.substr(0, ulStopped));
     EXPECT_EQ(strChip.substr(ulStopped), std::string(0x10000 - ulStopped, '\xFF'));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "app/res/dialog_layouts.h"
 #include "app/res/resource.h"
 #include "framework/dialog_units.h"
 #include "tests/support/qt_application.h"

@@ -6,12 +6,19 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "framework/framework_ids.h"
+#include "framework/resource_tables.h"
 #include "tests/support/qt_application.h"
 
 namespace {
 
 TEST(MessageBoxTest, OneOkButtonExclamationIconAndTheProgramsCaption) {
     EnsureQtApplication();
+    // The caption is the title that the application hands over with its strings.
+    static constexpr StringEntry s_strings[] = {{AFX_IDS_APP_TITLE, "morvex"}};
+    ResourceTables tables;
+    tables.strings = s_strings;
+    SetResourceTables(tables);
     QString strCaption;
     QString strText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

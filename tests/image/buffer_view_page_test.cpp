@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
 #include "tests/support/recording_host.h"
 
@@ -72,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty image (last offset 0) handles nothing.
         ScrollCase{1, 0x0000, SB_THUMBPOSITION, 100, false, 0, 0}));
 
-class BufferViewPageTest : public ::testing::Test {
+class BufferViewPageTest : public CImageBufferTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(AllocateImageBuffer(), nullptr);
+        CImageBufferTest::SetUp();
         std::vector<BYTE> bytes(IMAGE_BUFFER_SIZE);
         for (DWORD i = 0; i < IMAGE_BUFFER_SIZE; ++i) {
             bytes[i] = static_cast<BYTE>(i);
@@ -83,10 +84,7 @@ class BufferViewPageTest : public ::testing::Test {
         FillImage(bytes);
     }
     void TearDown() override {
-        SetGlobalLockFails(false);
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0) << "every lock is unlocked exactly once";
-        ReleaseImageBuffer();
-        g_dwLastOffset = 0;
+        CImageBufferTest::TearDown();
         g_dwViewStart = 0;
     }
 

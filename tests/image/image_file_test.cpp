@@ -1,5 +1,4 @@
 #include "image/image_file.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,34 +10,26 @@
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "tests/support/byte_pattern.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
 
-class ImageFileTest : public ::testing::Test {
+class ImageFileTest : public CImageBufferTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(AllocateImageBuffer(), nullptr);
-        g_dwLastOffset = 0;
+        CImageBufferTest::SetUp();
         g_strImagePath = "former.bin";
     }
     void TearDown() override {
-        SetGlobalLockFails(false);
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0) << "every lock is unlocked exactly once";
-        ReleaseImageBuffer();
-        g_dwLastOffset = 0;
+        CImageBufferTest::TearDown();
         g_strImagePath.clear();
-    }
-
-    static std::vector<BYTE> Pattern(std::size_t nBytes, BYTE bySeed) {
-        std::vector<BYTE> bytes(nBytes);
-        for (std::size_t i = 0; i < nBytes; ++i) {
-            bytes[i] = static_cast<BYTE>(i * 7 + bySeed);
-        }
-        return bytes;
     }
     std::string WriteFile(const std::string& strName, const std::vector<BYTE>& bytes) {
         const std::string strPath = m_strDir + "/" + strName;
@@ -46,10 +37,6 @@ class ImageFileTest : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         return strPath;
-    }
-    static std::vector<BYTE> ReadFile(const std::string& strPath) {
-        std::ifstream file(strPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     CTempDir m_tempDir;
@@ -64,8 +51,8 @@ TEST_F(ImageFileTest, LoadsFilesOfUpTo64KiB) {
     } cases[] = {{0, 0}, {1, 0}, {2, 1}, {65535, 0xFFFE}, {65536, 0xFFFF}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nBytes);
-        FillImage(Pattern(0x10000, 0x55));
-        const std::vector<BYTE> bytes = Pattern(c.nBytes, 3);
+        FillImage(BytePattern(0x10000, 0x55));
+        const std::vector<BYTE> bytes = BytePattern(c.nBytes, 3);
         const std::string strPath = WriteFile("image.bin", bytes);
         m_host.Clear();
 
@@ -75,7 +62,7 @@ TEST_F(ImageFileTest, LoadsFilesOfUpTo64KiB) {
         EXPECT_EQ(g_strImagePath, strPath);
         EXPECT_EQ(ImageBytes(c.nBytes), bytes);
         if (c.nBytes < 0x10000) {
-            EXPECT_EQ(ImageBytes(c.nBytes + 1).back(), Pattern(0x10000, 0x55)[c.nBytes])
+            EXPECT_EQ(ImageBytes(c.nBytes + 1).back(), BytePattern(0x10000, 0x55)[c.nBytes])
                 << "bytes beyond the file keep their old values";
         }
         EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off",
@@ -85,8 +72,8 @@ TEST_F(ImageFileTest, LoadsFilesOfUpTo64KiB) {
 }
 
 TEST_F(ImageFileTest, RefusedOpensLeaveImageAndPathAsTheyWere) {
-    FillImage(Pattern(100, 9));
-    const std::string strTooLong = WriteFile("big.bin", Pattern(65537, 1));
+    FillImage(BytePattern(100, 9));
+    const std::string strTooLong = WriteFile("big.bin", BytePattern(65537, 1));
     const std::string strMissing = m_strDir + "/missing.bin";
     const struct {
         std::string strPath;
@@ -104,13 +91,13 @@ TEST_F(ImageFileTest, RefusedOpensLeaveImageAndPathAsTheyWere) {
         EXPECT_EQ(m_host.Events(), Events{"box: " + c.strMessage});
         EXPECT_EQ(g_strImagePath, "former.bin");
         EXPECT_EQ(g_dwLastOffset, 99u);
-        EXPECT_EQ(ImageBytes(100), Pattern(100, 9));
+        EXPECT_EQ(ImageBytes(100), BytePattern(100, 9));
     }
 }
 
 TEST_F(ImageFileTest, FailedLockFailsTheWholeOpen) {
-    FillImage(Pattern(100, 9));
-    const std::string strPath = WriteFile("image.bin", Pattern(10, 1));
+    FillImage(BytePattern(100, 9));
+    const std::string strPath = WriteFile("image.bin", BytePattern(10, 1));
     SetGlobalLockFails(true);
     EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Failed);
     EXPECT_EQ(m_host.Events(), Events{"box: bufferaccess failed..!"});
@@ -123,7 +110,7 @@ TEST_F(ImageFileTest, EmptyPathAndMissingFormAreHandedBack) {
     EXPECT_EQ(g_strImagePath, "");
     EXPECT_TRUE(m_host.Events().empty());
 
-    const std::string strPath = WriteFile("image.bin", Pattern(10, 1));
+    const std::string strPath = WriteFile("image.bin", BytePattern(10, 1));
     EXPECT_EQ(LoadImageFile(strPath, m_host, nullptr), ImageOpenResult::Loaded);
     EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off"}));
     EXPECT_EQ(g_dwLastOffset, 9u);
@@ -140,17 +127,17 @@ TEST_F(ImageFileTest, PathsLongerThan500CharactersAppearWhole) {
     EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Failed);
     EXPECT_EQ(m_host.Events(), Events{"box: Fehler-> " + strPath + " kann nicht geöffnet werden!"});
 
-    WriteFile(strPath.substr(m_strDir.size() + 1), Pattern(20, 1));
+    WriteFile(strPath.substr(m_strDir.size() + 1), BytePattern(20, 1));
     m_host.Clear();
     EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Loaded);
     EXPECT_EQ(m_host.Events().back(), "SetInfoText: " + strPath);
 }
 
 TEST_F(ImageFileTest, SaveWritesTheImageAndShowsTheOpenedPath) {
-    FillImage(Pattern(32768, 5));
+    FillImage(BytePattern(32768, 5));
     const std::string strPath = m_strDir + "/saved.bin";
     EXPECT_TRUE(SaveImageFile(strPath, m_host, &m_host));
-    EXPECT_EQ(ReadFile(strPath), Pattern(32768, 5));
+    EXPECT_EQ(ReadFileBytes(strPath), BytePattern(32768, 5));
     EXPECT_EQ(m_host.Events(), (Events{"wait on", "SetStatusText: Buffer saved",
                                        "SetInfoText: former.bin", "wait off"}));
     EXPECT_EQ(g_strImagePath, "former.bin") << "a save does not change the image path";
@@ -185,7 +172,7 @@ TEST_F(ImageFileTest, SaveToAFullDiskIsAFailure) {
     // 16 bytes fail only at the flush, 64 KiB already while the bytes are put.
     for (const std::size_t nBytes : {std::size_t{16}, std::size_t{0x10000}}) {
         SCOPED_TRACE(nBytes);
-        FillImage(Pattern(nBytes, 1));
+        FillImage(BytePattern(nBytes, 1));
         m_host.Clear();
         EXPECT_FALSE(SaveImageFile("/dev/full", m_host, &m_host));
         EXPECT_EQ(m_host.Events(),

@@ -18,11 +18,13 @@
 #include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
 #include "operations/stop_request.h"
-#include "platform/recording_port_io.h"
 #include "sim/simulated_board.h"
+#include "tests/support/byte_pattern.h"
+#include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
 #include "tests/support/port_fixture.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/recording_port_io.h"
 
 class CBoardTap : public CPortBackEnd {
   public:
@@ -67,22 +69,18 @@ class CBoardTap : public CPortBackEnd {
     int m_nPulses = 0;
 };
 
-class OperationTest : public ::testing::Test {
+class OperationTest : public CImageBufferTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(AllocateImageBuffer(), nullptr);
-        g_dwLastOffset = 0;
+        CImageBufferTest::SetUp();
         g_dwAddress = 0;
         g_wPortBase = LPT1_BASE;
         UseChip(TYPE_27C512);
     }
     void TearDown() override {
         SetPortBackEnd(nullptr);
-        SetGlobalLockFails(false);
         ClearOperationStopRequest();
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0) << "the buffer is unlocked exactly once";
-        ReleaseImageBuffer();
-        g_dwLastOffset = 0;
+        CImageBufferTest::TearDown();
         g_wType = TYPE_27C512;
     }
 
@@ -93,13 +91,7 @@ class OperationTest : public ::testing::Test {
         SetPortBackEnd(m_pTap.get());
         g_wType = wType;
     }
-    static std::vector<BYTE> Pattern(std::size_t nBytes) {
-        std::vector<BYTE> bytes(nBytes);
-        for (std::size_t i = 0; i < nBytes; ++i) {
-            bytes[i] = static_cast<BYTE>((i * 37) ^ (i >> 8));
-        }
-        return bytes;
-    }
+    static std::vector<BYTE> Pattern(std::size_t nBytes) { return BytePattern(nBytes, 1); }
 
     void ExpectIdleLast() const {
         EXPECT_EQ(m_pTap->Last(6), WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_IDLE))

@@ -7,17 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/recording_port_io.h"
 #include "platform/text_format.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/recording_port_io.h"
 
 namespace {
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 class TracePortTest : public ::testing::Test {
   protected:

@@ -1,4 +1,5 @@
 #include "sim/simulated_board.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -389,20 +390,20 @@ TEST_F(SimulatedChipFileTest, ContentsSurviveASaveAndALoad) {
     saved.ChipCells()[0] = 0x00;
     saved.ChipCells()[0x1FFF] = 0x3C;
     std::string strError;
-    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), &strError)) << strError;
+    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), strError)) << strError;
     saved.ChipCells()[1] = 0x11;
-    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), &strError)) << strError;
+    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), strError)) << strError;
     EXPECT_EQ(std::filesystem::file_size(PathOf("chip.bin")), 0x2000u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1)
         << "the file is replaced, nothing is left beside it";
 
     CSimulatedBoard loaded(TYPE_27C64);
-    ASSERT_TRUE(loaded.LoadChipFile(PathOf("chip.bin"), &strError)) << strError;
+    ASSERT_TRUE(loaded.LoadChipFile(PathOf("chip.bin"), strError)) << strError;
     EXPECT_TRUE(std::equal(saved.ChipCells().begin(), saved.ChipCells().end(),
                            loaded.ChipCells().begin(), loaded.ChipCells().end()));
 
     loaded.ChipCells()[5] = 0x00;
-    ASSERT_TRUE(loaded.LoadChipFile(PathOf("missing.bin"), &strError)) << strError;
+    ASSERT_TRUE(loaded.LoadChipFile(PathOf("missing.bin"), strError)) << strError;
     EXPECT_EQ(loaded.ChipCells()[0], 0xFF) << "a missing file is an erased chip";
     EXPECT_EQ(loaded.ChipCells()[5], 0xFF);
 }
@@ -422,16 +423,15 @@ TEST_F(SimulatedChipFileTest, ReplacementFollowsNoPlantedLinkAndKeepsThePermissi
     CSimulatedBoard board(TYPE_27C64);
     board.ChipCells()[3] = 0x33;
     std::string strError;
-    ASSERT_TRUE(board.SaveChipFile(strChip, &strError)) << strError;
+    ASSERT_TRUE(board.SaveChipFile(strChip, strError)) << strError;
 
-    std::ifstream victim(strVictim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
+    EXPECT_EQ(ReadWholeFile(strVictim), "keep me");
     ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(strChip)));
     EXPECT_EQ(std::filesystem::file_size(strChip), 0x2000u);
     EXPECT_EQ(std::filesystem::status(strChip).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     CSimulatedBoard loaded(TYPE_27C64);
-    ASSERT_TRUE(loaded.LoadChipFile(strChip, &strError)) << strError;
+    ASSERT_TRUE(loaded.LoadChipFile(strChip, strError)) << strError;
     EXPECT_EQ(loaded.ChipCells()[3], 0x33);
 }
 
@@ -454,8 +454,8 @@ TEST_F(SimulatedChipFileTest, FailuresNameTheFileAndTheReason) {
         CSimulatedBoard board(TYPE_27C256);
         board.ChipCells()[7] = 0x07;
         std::string strError;
-        const bool bDone = testCase.bSave ? board.SaveChipFile(testCase.strPath, &strError)
-                                          : board.LoadChipFile(testCase.strPath, &strError);
+        const bool bDone = testCase.bSave ? board.SaveChipFile(testCase.strPath, strError)
+                                          : board.LoadChipFile(testCase.strPath, strError);
         EXPECT_FALSE(bDone) << testCase.strPath;
         EXPECT_NE(strError.find("\"" + testCase.strPath + "\""), std::string::npos) << strError;
         EXPECT_NE(strError.find(testCase.strReason), std::string::npos) << strError;
@@ -467,7 +467,7 @@ TEST_F(SimulatedChipFileTest, ALongerFileIsRefused) {
     std::ofstream(PathOf("long.bin"), std::ios::binary) << std::string(0x2001, '\0');
     CSimulatedBoard board(TYPE_27C64);
     std::string strError;
-    EXPECT_FALSE(board.LoadChipFile(PathOf("long.bin"), &strError));
+    EXPECT_FALSE(board.LoadChipFile(PathOf("long.bin"), strError));
     EXPECT_NE(strError.find("more than 8192 bytes"), std::string::npos) << strError;
     EXPECT_EQ(board.ChipCells()[0], 0xFF);
 }

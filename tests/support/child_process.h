@@ -4,6 +4,7 @@
 // standard error going to files that a test reads afterwards.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -33,4 +34,10 @@ inline pid_t StartProgram(const char* pszProgram, const std::vector<std::string>
     argv.push_back(nullptr);
     ::execv(pszProgram, argv.data());
     ::_exit(127);
+}
+
+// The exit status of a program that ended, or minus the number of the signal that ended
+// it, from waitpid's status.
+inline int ExitCodeOf(int nWaitStatus) {
+    return WIFEXITED(nWaitStatus) ? WEXITSTATUS(nWaitStatus) : -WTERMSIG(nWaitStatus);
 }

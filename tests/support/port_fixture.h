@@ -7,7 +7,7 @@
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
-#include "platform/recording_port_io.h"
+#include "tests/support/recording_port_io.h"
 
 // The 8243 opcodes of the write-type transactions.
 constexpr BYTE OP_WRITE = 0x4;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "operations/operation_host.h"
+#include "platform/operation_host.h"
 
-class CRecordingHost : public OperationHost, public FormTextSetters {
+class CRecordingHost : public COperationHost, public CFormTextSetters {
   public:
-    void SetFieldText(int nId, const std::string& strText) override {
-        Record((nId == IDC_STATUS ? "status: " : "info: ") + strText);
+    void SetFieldText(HostField field, const std::string& strText) override {
+        Record((field == HostField::Status ? "status: " : "info: ") + strText);
     }
     void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) override {
         m_dwProgressBound = dwBound;
@@ -27,8 +27,8 @@ class CRecordingHost : public OperationHost, public FormTextSetters {
             m_onProgress(dwAddress);
         }
     }
-    void InvalidateField(int nId) override {
-        Record(nId == IDC_STATUS ? "invalidate: status" : "invalidate: info");
+    void InvalidateField(HostField field) override {
+        Record(field == HostField::Status ? "invalidate: status" : "invalidate: info");
     }
     void RepaintFormNow() override { Record("repaint"); }
     void ExchangeFromControls() override { Record("exchange"); }

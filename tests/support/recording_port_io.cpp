@@ -1,4 +1,4 @@
-#include "platform/recording_port_io.h"
+#include "tests/support/recording_port_io.h"
 
 void CRecordingPortBackEnd::WritePort(DWORD dwPort, BYTE byValue) {
     m_accesses.push_back({'W', dwPort, byValue});

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "hardware/chip_types.h"
 #include "platform/win_types.h"
 
 struct PortOptions {
     bool bSimulate = false;
-    WORD wSimulatedChipType = 3;       // TYPE_27C512
+    WORD wSimulatedChipType = DEFAULT_CHIP_TYPE;
     std::string strSimulatedChipFile;  // empty: an erased chip that is not kept
     std::string strTraceFile;          // empty: no trace
     // Physical bases behind the program's logical LPT1 (0x378) and LPT2 (0x278), for
@@ -35,9 +36,4 @@ PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& optio
 bool CheckPortOptions(const PortOptions& options, std::string& strError);
 
 // The lines that --help prints for these options.
-const char* PortOptionsHelp();
-
-// "27C64", "27C128", "27C256" or "27C512" for TYPE_27C64 .. TYPE_27C512.
-const char* ChipTypeName(WORD wType);
-// The type a chip name stands for, upper or lower case c; false for any other text.
-bool ParseChipType(std::string_view strName, WORD& wType);
+std::string PortOptionsHelp();

@@ -1,14 +1,11 @@
-#include "platform/port_options.h"
+#include "session/port_options.h"
 
-#include <algorithm>
-#include <array>
 #include <cctype>
 
+#include "hardware/chip_types.h"
 #include "platform/text_format.h"
 
 namespace {
-
-constexpr std::array<const char*, 4> g_aChipTypeNames = {"27C64", "27C128", "27C256", "27C512"};
 
 // The value after "NAME=", or false when strArgument is not that option. A bare NAME
 // (without '=') is reported through bBare so the caller can say that a value is missing.
@@ -105,9 +102,9 @@ PortOptionParse ParseSimulateOption(std::string_view strArgument, PortOptions& o
     // A bare --simulate puts the default chip in the socket.
     WORD wType = PortOptions().wSimulatedChipType;
     if (!bBare && !ParseChipType(strValue, wType)) {
-        return Invalid(strError, FormatText("--simulate: unknown chip type \"%.*s\" (27C64, "
-                                            "27C128, 27C256 or 27C512)",
-                                            static_cast<int>(strValue.size()), strValue.data()));
+        return Invalid(strError, FormatText("--simulate: unknown chip type \"%.*s\" (%s)",
+                                            static_cast<int>(strValue.size()), strValue.data(),
+                                            ChipTypeList(" or ").c_str()));
     }
     options.bSimulate = true;
     options.wSimulatedChipType = wType;
@@ -143,36 +140,20 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
     return true;
 }
 
-const char* PortOptionsHelp() {
-    return "  --simulate[=TYPE]  run on a simulated programmer board with a TYPE chip in its\n"
-           "                     socket: 27C64, 27C128, 27C256 or 27C512 (default 27C512)\n"
-           "  --sim-chip=FILE    keep the simulated chip's contents in FILE: read at start (a\n"
-           "                     missing file means an erased chip), written back at exit;\n"
-           "                     needs --simulate\n"
-           "  --trace=FILE       write every port access to FILE, one line each\n"
-           "                     (\"W 378 05\": write of 0x05 to 0x378; \"R 37A CE\": read)\n"
-           "  --lpt1=ADDR        physical base of the port used as LPT1 (0x378) for direct I/O,\n"
-           "                     hexadecimal with 0x or decimal (default 0x378)\n"
-           "  --lpt2=ADDR        physical base of the port used as LPT2 (0x278) for direct I/O,\n"
-           "                     hexadecimal with 0x or decimal (default 0x278)\n"
-           "  Without --simulate the program drives the parallel port's registers directly,\n"
-           "  which needs root or the CAP_SYS_RAWIO capability.\n";
-}
-
-const char* ChipTypeName(WORD wType) {
-    return wType < g_aChipTypeNames.size() ? g_aChipTypeNames[wType] : "unknown";
-}
-
-bool ParseChipType(std::string_view strName, WORD& wType) {
-    for (WORD wCandidate = 0; wCandidate < g_aChipTypeNames.size(); ++wCandidate) {
-        const std::string_view strKnown = g_aChipTypeNames[wCandidate];
-        if (strName.size() == strKnown.size() &&
-            std::equal(strName.begin(), strName.end(), strKnown.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == b;
-            })) {
-            wType = wCandidate;
-            return true;
-        }
-    }
-    return false;
+std::string PortOptionsHelp() {
+    return FormatText(
+        "  --simulate[=TYPE]  run on a simulated programmer board with a TYPE chip in its\n"
+        "                     socket: %s (default %s)\n"
+        "  --sim-chip=FILE    keep the simulated chip's contents in FILE: read at start (a\n"
+        "                     missing file means an erased chip), written back at exit;\n"
+        "                     needs --simulate\n"
+        "  --trace=FILE       write every port access to FILE, one line each\n"
+        "                     (\"W 378 05\": write of 0x05 to 0x378; \"R 37A CE\": read)\n"
+        "  --lpt1=ADDR        physical base of the port used as LPT1 (0x378) for direct I/O,\n"
+        "                     hexadecimal with 0x or decimal (default 0x378)\n"
+        "  --lpt2=ADDR        physical base of the port used as LPT2 (0x278) for direct I/O,\n"
+        "                     hexadecimal with 0x or decimal (default 0x278)\n"
+        "  Without --simulate the program drives the parallel port's registers directly,\n"
+        "  which needs root or the CAP_SYS_RAWIO capability.\n",
+        ChipTypeList(" or ").c_str(), ChipTypeName(PortOptions().wSimulatedChipType));
 }

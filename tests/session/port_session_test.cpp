@@ -1,4 +1,4 @@
-#include "platform/port_session.h"
+#include "session/port_session.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +11,9 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "sim/simulated_board.h"
+#include "tests/support/file_contents.h"
 
 namespace {
-
-std::vector<BYTE> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 PortOptions Options(bool bSimulate, WORD wChipType, const std::string& strChipFile,
                     const std::string& strTraceFile) {
@@ -63,7 +59,7 @@ TEST_F(PortSessionTest, SimulatedChipComesFromItsFileAndGoesBackAtClose) {
     contents[0x1234] = 0x00;
     ASSERT_TRUE(pSession->Close(strError)) << strError;
     EXPECT_EQ(GetPortBackEnd(), nullptr);
-    EXPECT_EQ(ReadBytes(chipPath), contents);
+    EXPECT_EQ(ReadFileBytes(chipPath), contents);
     EXPECT_TRUE(pSession->Close(strError)) << "a second close finds nothing left to do";
 }
 
@@ -78,10 +74,8 @@ TEST_F(PortSessionTest, TraceSitsBetweenTheProgramAndTheBoardAndIsCompleteAfterD
     ExpWrite(NIB_CONTROL, CTRL_IDLE);
     EXPECT_EQ(pBoard->ControlNibble(), CTRL_IDLE) << "the trace passes every access on";
     pSession.reset();
-    std::ifstream trace(tracePath);
-    const std::string strTrace{std::istreambuf_iterator<char>(trace),
-                               std::istreambuf_iterator<char>()};
-    EXPECT_EQ(strTrace, "W 378 03\nW 37A 0D\nW 378 02\nW 37A 08\nW 378 03\nW 378 07\n");
+    EXPECT_EQ(ReadWholeFile(tracePath),
+              "W 378 03\nW 37A 0D\nW 378 02\nW 37A 08\nW 378 03\nW 378 07\n");
     EXPECT_EQ(GetPortBackEnd(), nullptr);
 }
 
@@ -90,7 +84,7 @@ TEST_F(PortSessionTest, FailedOpenNamesTheCauseChoosesNoBackEndAndLeavesTheChipF
     const std::string strTraceDir = m_dir.string();
     // A chip file that cannot be read fails the start with the board's own message.
     std::string strUnreadable;
-    CSimulatedBoard(TYPE_27C512).LoadChipFile(strTraceDir, &strUnreadable);
+    CSimulatedBoard(TYPE_27C512).LoadChipFile(strTraceDir, strUnreadable);
     ASSERT_NE(strUnreadable, "");
     const std::vector<std::pair<PortOptions, std::string>> cases = {
         {Options(true, TYPE_27C512, strTraceDir, ""), strUnreadable},

@@ -1,4 +1,4 @@
-#include "platform/port_session.h"
+#include "session/port_session.h"
 
 #include <cstdio>
 
@@ -38,7 +38,7 @@ class CPortSessionChain : public CPortSession {
         m_pActive = nullptr;
         std::string strFailures;
         std::string strFailure;
-        if (!m_strChipFile.empty() && !m_pBoard->SaveChipFile(m_strChipFile, &strFailure)) {
+        if (!m_strChipFile.empty() && !m_pBoard->SaveChipFile(m_strChipFile, strFailure)) {
             strFailures = strFailure;
         }
         if (m_pTrace != nullptr && !m_pTrace->Close(strFailure)) {
@@ -75,7 +75,7 @@ std::unique_ptr<CPortSession> CPortSession::Open(const PortOptions& options,
     if (options.bSimulate) {
         pSession->m_pBoard = std::make_unique<CSimulatedBoard>(options.wSimulatedChipType);
         if (!options.strSimulatedChipFile.empty() &&
-            !pSession->m_pBoard->LoadChipFile(options.strSimulatedChipFile, &strError)) {
+            !pSession->m_pBoard->LoadChipFile(options.strSimulatedChipFile, strError)) {
             return nullptr;
         }
         pSession->m_strChipFile = options.strSimulatedChipFile;

@@ -1,4 +1,4 @@
-#include "platform/port_options.h"
+#include "session/port_options.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +107,10 @@ TEST(PortOptionsTest, SimChipNeedsSimulateInAnyOrder) {
 }
 
 TEST(PortOptionsTest, HelpListsEveryOption) {
-    const std::string_view strHelp = PortOptionsHelp();
+    const std::string strHelp = PortOptionsHelp();
     for (const char* pszOption :
          {"--simulate[=TYPE]", "--sim-chip=FILE", "--trace=FILE", "--lpt1=ADDR", "--lpt2=ADDR"}) {
-        EXPECT_NE(strHelp.find(pszOption), std::string_view::npos) << pszOption;
+        EXPECT_NE(strHelp.find(pszOption), std::string::npos) << pszOption;
     }
 }
 

@@ -9,23 +9,21 @@
 
 #include "platform/win_types.h"
 
-// The form's two text fields.
-enum : int {
-    IDC_STATUS = 1008,
-    IDC_INFO = 1010,
-};
+// The form's two text fields: the one-line status field (progress and results) and the
+// multi-line info field (what the buffer holds). Each host maps them to its own controls.
+enum class HostField { Status, Info };
 
-class OperationHost {
+class COperationHost {
   public:
-    virtual ~OperationHost() = default;
+    virtual ~COperationHost() = default;
 
-    // The final text of a field (IDC_STATUS or IDC_INFO).
-    virtual void SetFieldText(int nId, const std::string& strText) = 0;
-    // The progress step of the address loop: strText ("%lx" of dwAddress) goes into
-    // IDC_STATUS and the field repaints at once. dwBound is the loop's inclusive bound.
+    // The final text of a field.
+    virtual void SetFieldText(HostField field, const std::string& strText) = 0;
+    // The progress step of the address loop: strText ("%lx" of dwAddress) goes into the
+    // status field and the field repaints at once. dwBound is the loop's inclusive bound.
     virtual void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) = 0;
     // Invalidate a field, background to be erased.
-    virtual void InvalidateField(int nId) = 0;
+    virtual void InvalidateField(HostField field) = 0;
     // Repaint the whole form at once.
     virtual void RepaintFormNow() = 0;
     // Data exchange from the controls into the form's members.
@@ -40,9 +38,9 @@ class OperationHost {
 
 // The form's setters, which image files use when they can find the form: each replaces
 // the field's whole text and keeps it in the form's member.
-class FormTextSetters {
+class CFormTextSetters {
   public:
-    virtual ~FormTextSetters() = default;
+    virtual ~CFormTextSetters() = default;
     virtual void SetStatusText(std::string strText) = 0;
     virtual void SetInfoText(std::string strText) = 0;
 };

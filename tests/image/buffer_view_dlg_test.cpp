@@ -9,34 +9,38 @@
 #include <string>
 #include <vector>
 
+#include "app/res/dialog_layouts.h"
 #include "app/res/resource.h"
 #include "framework/dialog_builder.h"
 #include "image/image_buffer.h"
+#include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_host.h"
 
 namespace {
 
-class BufferViewDlgTest : public ::testing::Test {
+class BufferViewDlgTest : public CImageBufferTest {
   protected:
     static void SetUpTestSuite() { EnsureQtApplication(); }
 
     void SetUp() override {
-        ASSERT_EQ(AllocateImageBuffer(), nullptr);
+        CImageBufferTest::SetUp();
         for (DWORD i = 0; i < IMAGE_BUFFER_SIZE; ++i) {
             m_image[i] = static_cast<BYTE>(i * 13 + (i >> 8));
         }
         FillImage(m_image);
     }
     void TearDown() override {
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0) << "every lock is unlocked exactly once";
         EXPECT_EQ(ImageBytes(IMAGE_BUFFER_SIZE), m_image) << "the view never changes the image";
-        ReleaseImageBuffer();
-        g_dwLastOffset = 0;
+        CImageBufferTest::TearDown();
         g_dwViewStart = 0;
     }
 
+    static const BufferViewLayout& Layout() {
+        static const BufferViewLayout s_layout{g_bufferViewDialog, IDC_POS, IDC_HEX, IDC_ASCII};
+        return s_layout;
+    }
     static QString Column(const CBufferViewDlg& dlg, int nId) {
         return static_cast<QPlainTextEdit*>(ControlById(&dlg, nId))->toPlainText();
     }
@@ -51,7 +55,7 @@ class BufferViewDlgTest : public ::testing::Test {
 TEST_F(BufferViewDlgTest, OpensAtOffsetZeroWithThreeColumns) {
     g_dwViewStart = 0x4700;  // where an earlier view was left
     g_dwLastOffset = 0x1FFF;
-    CBufferViewDlg dlg(m_host);
+    CBufferViewDlg dlg(Layout(), m_host);
     EXPECT_EQ(g_dwViewStart, 0u);
     EXPECT_EQ(dlg.windowTitle(), "BufferView");
 
@@ -74,7 +78,7 @@ TEST_F(BufferViewDlgTest, OpensAtOffsetZeroWithThreeColumns) {
 }
 
 TEST_F(BufferViewDlgTest, ScrollBarPagesThroughTheImage) {
-    CBufferViewDlg dlg(m_host);
+    CBufferViewDlg dlg(Layout(), m_host);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* pBar = dlg.VerticalScrollBar();
@@ -117,13 +121,13 @@ TEST_F(BufferViewDlgTest, ScrollBarPagesThroughTheImage) {
 
 TEST_F(BufferViewDlgTest, EscEnterAndTheCloseBoxCloseIt) {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        CBufferViewDlg dlg(m_host);
+        CBufferViewDlg dlg(Layout(), m_host);
         dlg.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, key);
         EXPECT_FALSE(dlg.isVisible()) << "key " << key;
     }
-    CBufferViewDlg dlg(m_host);
+    CBufferViewDlg dlg(Layout(), m_host);
     dlg.open();
     EXPECT_TRUE(dlg.close());
     EXPECT_FALSE(dlg.isVisible());
@@ -131,7 +135,7 @@ TEST_F(BufferViewDlgTest, EscEnterAndTheCloseBoxCloseIt) {
 
 TEST_F(BufferViewDlgTest, CommandRefusesAnEmptyImageAndOtherwiseRunsModally) {
     g_dwLastOffset = 0;
-    RunBufferView(nullptr, m_host);
+    RunBufferView(Layout(), nullptr, m_host);
     EXPECT_EQ(m_host.Events(), (std::vector<std::string>{"box: buffer empty !"}));
 
     m_host.Clear();
@@ -146,7 +150,7 @@ TEST_F(BufferViewDlgTest, CommandRefusesAnEmptyImageAndOtherwiseRunsModally) {
         EXPECT_EQ(FirstAddress(*pDlg), "00000");
         pDlg->reject();
     });
-    RunBufferView(nullptr, m_host);
+    RunBufferView(Layout(), nullptr, m_host);
     EXPECT_TRUE(bSeen);
     EXPECT_TRUE(m_host.Events().empty());
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/port_options.h"
+#include "session/port_options.h"
 
 class CSimulatedBoard;
 

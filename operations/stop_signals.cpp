@@ -1,0 +1,52 @@
+#include "operations/stop_signals.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "operations/stop_request.h"
+
+namespace {
+
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+
+volatile std::sig_atomic_t g_nReceivedSignal = 0;
+volatile std::sig_atomic_t g_nWakeFd = -1;
+
+// Only async-signal-safe work here.
+void OnStopSignal(int nSignal) {
+    g_nReceivedSignal = nSignal;
+    RequestOperationStop();
+    if (g_nWakeFd >= 0) {
+        const char cByte = 1;
+        // A full pipe already holds a wake-up, so a failed write loses nothing.
+        [[maybe_unused]] const ssize_t nWritten = ::write(g_nWakeFd, &cByte, 1);
+    }
+}
+
+}  // namespace
+
+bool InstallStopSignals(int nWakeFd) {
+    g_nWakeFd = nWakeFd;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int nSignal : STOP_SIGNALS) {
+        if (sigaction(nSignal, &action, nullptr) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RestoreStopSignals() {
+    for (const int nSignal : STOP_SIGNALS) {
+        std::signal(nSignal, SIG_DFL);
+    }
+    g_nWakeFd = -1;
+}
+
+int ReceivedStopSignal() {
+    return g_nReceivedSignal;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The signals that tell the program to end (SIGINT from Ctrl+C, SIGTERM from a kill or a
+// logout) end it the normal way in both front ends: the handler asks the running chip
+// operation to stop, so that the programming voltage goes off at its next address, and
+// remembers the signal; the program itself then ends as it always does.
+
+// Installs the handler. When nWakeFd is not negative, the handler also writes one byte to
+// it, so that an event loop waiting on the other end of a pipe wakes up. False (errno
+// set) when a handler could not be installed.
+bool InstallStopSignals(int nWakeFd);
+// The default handling again.
+void RestoreStopSignals();
+// The signal that arrived last, or 0.
+int ReceivedStopSignal();
