@@ -43,8 +43,8 @@ int FieldControlId(HostField field) {
 }  // namespace
 
 CMorvexView::CMorvexView(QWidget* pParent) : CFormView(g_formDialog, pParent) {
-    m_nType = TYPE_27C512;
-    SelectType(TYPE_27C512);
+    m_nType = DEFAULT_CHIP_TYPE;
+    SelectType(DEFAULT_CHIP_TYPE);
     m_strInfo = QStringLiteral("buffer empty");
     m_strStatus = QStringLiteral("0");
     CApplication* pApp = CApplication::Instance();
