@@ -30,14 +30,6 @@ struct HexRecord {
     DWORD Value() const { return static_cast<DWORD>(bytes[4] << 8 | bytes[5]); }
 };
 
-BYTE SumOf(std::span<const BYTE> bytes) {
-    BYTE bySum = 0;
-    for (const BYTE by : bytes) {
-        bySum = static_cast<BYTE>(bySum + by);
-    }
-    return bySum;
-}
-
 // The data byte count each record type must have; -1 for data records, which take any.
 int DataBytesOfType(BYTE byType) {
     switch (byType) {
@@ -73,7 +65,7 @@ bool DecodeRecord(std::string_view strLine, HexRecord& record, std::string& strR
         strReason = FormatText("byte count 0x%02X does not match the record's length", bytes[0]);
         return false;
     }
-    const BYTE byExpected = static_cast<BYTE>(-SumOf(std::span(bytes).first(bytes.size() - 1)));
+    const BYTE byExpected = static_cast<BYTE>(-ByteSumOf(std::span(bytes).first(bytes.size() - 1)));
     if (bytes.back() != byExpected) {
         strReason = FormatText("bad checksum 0x%02X, expected 0x%02X", bytes.back(), byExpected);
         return false;
@@ -100,8 +92,7 @@ void AppendRecord(std::string& strText, BYTE byType, WORD wAddress, std::span<co
     for (const BYTE by : data) {
         AppendHexByte(strText, by);
     }
-    AppendHexByte(strText, static_cast<BYTE>(-(SumOf(header) + SumOf(data))));
-    // LF, as text files end their lines on Linux; readers take CR LF and LF alike.
+    AppendHexByte(strText, static_cast<BYTE>(-(ByteSumOf(header) + ByteSumOf(data))));
     strText += '\n';
 }
 

@@ -21,13 +21,6 @@ int HexDigitValue(char ch) {
     return -1;
 }
 
-// A character that cannot be printed is shown by its code.
-std::string BadCharacterText(char ch) {
-    const auto by = static_cast<unsigned char>(ch);
-    return by >= 0x20 && by < 0x7F ? FormatText("bad character '%c'", ch)
-                                   : FormatText("bad character 0x%02X", by);
-}
-
 }  // namespace
 
 std::string FormatImageTextError(const std::string& strPath, const ImageTextError& error) {
@@ -52,6 +45,12 @@ bool CTextLines::Next(std::string_view& strLine) {
     return true;
 }
 
+std::string BadCharacterText(char ch) {
+    const auto by = static_cast<unsigned char>(ch);
+    return by >= 0x20 && by < 0x7F ? FormatText("bad character '%c'", ch)
+                                   : FormatText("bad character 0x%02X", by);
+}
+
 bool DecodeHexPairs(std::string_view strHex, std::vector<BYTE>& bytes, std::string& strReason) {
     const auto itBad =
         std::find_if(strHex.begin(), strHex.end(), [](char ch) { return HexDigitValue(ch) < 0; });
@@ -69,6 +68,14 @@ bool DecodeHexPairs(std::string_view strHex, std::vector<BYTE>& bytes, std::stri
             static_cast<BYTE>(HexDigitValue(strHex[2 * i]) * 16 + HexDigitValue(strHex[2 * i + 1]));
     }
     return true;
+}
+
+BYTE ByteSumOf(std::span<const BYTE> bytes) {
+    BYTE bySum = 0;
+    for (const BYTE by : bytes) {
+        bySum = static_cast<BYTE>(bySum + by);
+    }
+    return bySum;
 }
 
 void AppendHexByte(std::string& strText, BYTE by) {

@@ -4,7 +4,8 @@
 // that end in LF or CR LF, records spelled as pairs of hexadecimal digits, the error that a
 // malformed file is reported with, and the image that their data records fill. The image
 // is at most 64 KiB, like the largest chip the board takes, so an address above 0xFFFF is
-// an error of the file, not a byte to drop.
+// an error of the file, not a byte to drop. Files are written with LF line ends, as text
+// files have them on Linux, and read with LF or CR LF.
 
 #include <optional>
 #include <span>
@@ -48,6 +49,13 @@ class CTextLines {
 // bytes. False with strReason set for a character that is no hexadecimal digit and for an
 // odd number of digits.
 bool DecodeHexPairs(std::string_view strHex, std::vector<BYTE>& bytes, std::string& strReason);
+
+// The reason given for a character where a hexadecimal digit belongs: "bad character 'G'",
+// or its code for a character that cannot be printed ("bad character 0x0D").
+std::string BadCharacterText(char ch);
+
+// The low byte of the sum of the bytes, from which both formats make their checksums.
+BYTE ByteSumOf(std::span<const BYTE> bytes);
 
 // Appends the byte as two upper-case hexadecimal digits.
 void AppendHexByte(std::string& strText, BYTE by);
