@@ -1,8 +1,8 @@
 #pragma once
 
 // The two checksums people compare an EPROM image against: the 16-bit byte sum that
-// programmers and data sheets print, and the CRC-32 that zlib and the crc32 command
-// compute over a file. Both run over whole images of up to 64 KiB at a time.
+// EPROM programmers show, and the CRC-32 that zlib and the crc32 command compute over a
+// file. Both run over whole images of up to 64 KiB at a time.
 
 #include <span>
 
