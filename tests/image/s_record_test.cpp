@@ -1,0 +1,115 @@
+#include "image/s_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<BYTE> Pattern(std::size_t nBytes) {
+    std::vector<BYTE> bytes(nBytes);
+    for (std::size_t i = 0; i < nBytes; ++i) {
+        bytes[i] = static_cast<BYTE>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+// The image, or the error's line, address and reason as one text for a readable failure.
+std::string Outcome(const std::optional<std::vector<BYTE>>& image, const ImageTextError& error) {
+    if (image.has_value()) {
+        return "image of " + std::to_string(image->size()) + " bytes";
+    }
+    return FormatImageTextError("f", error);
+}
+
+TEST(SRecordTest, WritesHeaderSixteenByteRecordsCountAndEnd) {
+    std::vector<BYTE> image(17);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<BYTE>(i);
+    }
+    image[16] = 0xFF;
+    EXPECT_EQ(FormatSRecord(image),
+              "S00900006D6F7276657855\n"
+              "S1130000000102030405060708090A0B0C0D0E0F74\n"
+              "S1040010FFEC\n"
+              "S5030002FA\n"
+              "S9030000FC\n");
+    EXPECT_EQ(FormatSRecord({}), "S00900006D6F7276657855\nS5030000FC\nS9030000FC\n");
+}
+
+TEST(SRecordTest, ReadsBackWhatItWrites) {
+    for (const std::size_t nBytes : {0, 1, 16, 8192, 65536}) {
+        SCOPED_TRACE(nBytes);
+        const std::vector<BYTE> image = Pattern(nBytes);
+        const std::string strText = FormatSRecord(image);
+        EXPECT_TRUE(IsSRecordText(strText));
+        ImageTextError error;
+        EXPECT_EQ(ParseSRecord(strText, error), image) << FormatImageTextError("f", error);
+    }
+}
+
+TEST(SRecordTest, ReadsGapsAsErasedCellsAndEveryAddressWidth) {
+    const struct {
+        const char* pszCase;
+        std::string strText;
+        std::vector<BYTE> image;
+    } cases[] = {
+        {"gap, records out of order, CR LF, S9 end",
+         "S00900006D6F7276657855\r\nS10400105596\r\nS104000055A6\r\nS9030000FC\r\n",
+         {0x55, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+          0xFF, 0x55}},
+        {"S2 and S3 below 64 KiB, the same byte twice, counts, S8 end",
+         "S205001000CC1E\nS30600000010EEFB\n\nS30600000010EEFB\nS5030003F9\nS604000003F8\n"
+         "S804000000FB",
+         [] {
+             std::vector<BYTE> image(0x1001, 0xFF);
+             image[0x0010] = 0xEE;
+             image[0x1000] = 0xCC;
+             return image;
+         }()},
+        {"S7 end with a start address", "S104000055a6\nS70500000000FA\n", {0x55}},
+        {"an empty text", "", {}},
+        {"blank lines only", "\n\r\n", {}},
+        {"header and end only", "S0030000FC\nS9030000FC\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        ImageTextError error;
+        EXPECT_EQ(ParseSRecord(c.strText, error), c.image) << FormatImageTextError("f", error);
+    }
+}
+
+TEST(SRecordTest, MalformedFilesNameLineAddressAndReason) {
+    const struct {
+        std::string strText;
+        const char* pszError;
+    } cases[] = {
+        {"S104000055A7\n", "f: line 1: bad checksum 0xA7, expected 0xA6"},
+        {"S104000055A6\nS5030002FA\nS9030000FC\n",
+         "f: line 2: record count 2 does not match the data records before it (1)"},
+        {"S9030000FC\n\nS104000055A6\n", "f: line 3: data after the end record"},
+        {"S0030000FC\nS104000055A6\n", "f: line 3: missing end record"},
+        {"S104000055A6\r\nS10400005XA6\r\n", "f: line 2: bad character 'X'"},
+        {"SX04000055A6\n", "f: line 1: bad character 'X'"},
+        {"S104000055A\n", "f: line 1: odd number of hex digits"},
+        {"S105000055A6\n", "f: line 1: byte count 0x05 does not match the record's length"},
+        {"S4030000FC\n", "f: line 1: unknown record type S4"},
+        {"S904000055A6\n", "f: line 1: wrong byte count for record type S9"},
+        {"S504000155A5\n", "f: line 1: wrong byte count for record type S5"},
+        {":0100000055AA\n", "f: line 1: line does not start with 'S'"},
+        {"S1020000\n", "f: line 1: record too short"},
+        {"S", "f: line 1: record too short"},
+        {"S3060001000055A3\nS9030000FC\n", "f: line 1, address 0x10000: address above 0xFFFF"},
+        {"S105FFFF0102F9\nS9030000FC\n", "f: line 1, address 0x10000: address above 0xFFFF"},
+        {"S104000055A6\nS10400006695\nS9030000FC\n",
+         "f: line 2, address 0x0000: byte 0x66 differs from 0x55 of an earlier record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strText);
+        ImageTextError error;
+        EXPECT_EQ(Outcome(ParseSRecord(c.strText, error), error), c.pszError);
+    }
+}
+
+}  // namespace
