@@ -10,6 +10,7 @@ MORVEX_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
+    appstream desktop-file-utils
 )
 
 morvex_install_missing() {
