@@ -82,6 +82,10 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
                        (name.bTakesFile ? " takes one FILE" : " takes no FILE");
             return false;
         }
+        if (name.bTakesFile && operands[1].empty()) {
+            strError = std::string(name.strName) + ": the FILE name is empty";
+            return false;
+        }
         options.command = name.command;
         options.strFile = name.bTakesFile ? std::string(operands[1]) : std::string();
         return CheckPortOptions(options.portOptions, strError);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "operations/read_eprom.h"
 #include "operations/stop_request.h"
 #include "operations/stop_signals.h"
+#include "platform/file_replacement.h"
 #include "session/port_session.h"
 
 namespace {
@@ -80,6 +82,14 @@ int RunCommand(const CliOptions& options, CCliHost& host) {
 }
 
 int RunOnBoard(const CliOptions& options) {
+    // A chip read whose image cannot be kept is not started.
+    int nError = 0;
+    if (options.command == CliCommand::Read &&
+        !CFileReplacement::CanOpen(options.strFile, CFileReplacement::Links::Follow, nError)) {
+        std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
+                     options.strFile.c_str(), std::strerror(nError));
+        return EXIT_REFUSED;
+    }
     if (const char* pszFailure = AllocateImageBuffer()) {
         std::fprintf(stderr, "%s\n", pszFailure);
         return EXIT_REFUSED;

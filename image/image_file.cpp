@@ -1,37 +1,29 @@
 #include "image/image_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "platform/file_replacement.h"
 #include "platform/text_format.h"
 
 namespace {
 
 constexpr long MAX_IMAGE_FILE_BYTES = IMAGE_BUFFER_SIZE;
 
-// The stream and the descriptor of an open, each closed once on every path.
+// The stream of an open, closed once on every path.
 class COpenedImageFile {
   public:
     explicit COpenedImageFile(const std::string& strPath)
-        : m_pStream(std::fopen(strPath.c_str(), "rb")) {
-        if (m_pStream != nullptr) {
-            m_nDescriptor = ::open(strPath.c_str(), O_RDONLY);
-        }
-    }
+        : m_pStream(std::fopen(strPath.c_str(), "rb")) {}
     COpenedImageFile(const COpenedImageFile&) = delete;
     COpenedImageFile& operator=(const COpenedImageFile&) = delete;
     ~COpenedImageFile() {
         if (m_pStream != nullptr) {
             std::fclose(m_pStream);
-        }
-        if (m_nDescriptor >= 0) {
-            ::close(m_nDescriptor);
         }
     }
 
@@ -41,11 +33,13 @@ class COpenedImageFile {
         return m_pStream != nullptr && ::fstat(::fileno(m_pStream), &status) == 0 &&
                !S_ISDIR(status.st_mode);
     }
-    // The length from the descriptor; -1 when it did not open, which passes the size test.
+    // The length of the file the stream reads, from the stream's own descriptor (opening
+    // the path again would wait for a second writer on a FIFO). A FIFO or a device has
+    // none: 0, which passes the size test, and the read stops at 65,536 bytes.
     long Length() const {
         struct stat status {};
-        if (m_nDescriptor < 0 || ::fstat(m_nDescriptor, &status) != 0) {
-            return -1;
+        if (::fstat(::fileno(m_pStream), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return 0;
         }
         return static_cast<long>(status.st_size);
     }
@@ -53,7 +47,6 @@ class COpenedImageFile {
 
   private:
     std::FILE* m_pStream;
-    int m_nDescriptor = -1;
 };
 
 std::string CannotOpenText(const std::string& strPath) {
@@ -127,22 +120,25 @@ bool SaveImageFile(const std::string& strPath, COperationHost& host, CFormTextSe
         host.MessageBox("error-buffer-saving  --> no buffer-access!");
         return false;
     }
-    std::FILE* pStream = std::fopen(strPath.c_str(), "wb");
-    if (pStream == nullptr) {
+    // The file is written beside the one it replaces, which stays as it was until every
+    // byte is on the disk: a full disk half way must not cost the user the former file.
+    CFileReplacement file;
+    int nError = 0;
+    if (!file.Open(strPath, CFileReplacement::Links::Follow, nError)) {
         host.MessageBox("error found: can not save!");
         return false;
     }
 
     host.BeginWaitCursor();
     const BYTE* pImage = image.Bytes();
+    std::FILE* pStream = file.Stream();
     bool bStored = true;
     for (DWORD dwOffset = 0; bStored && dwOffset <= g_dwLastOffset; ++dwOffset) {
         bStored = std::fputc(pImage[dwOffset], pStream) == pImage[dwOffset];
     }
-    // The stream is buffered: the last bytes reach the file only at the flush and the
-    // close, and a full disk shows only there.
-    bStored = bStored && std::fflush(pStream) == 0;
-    bStored = std::fclose(pStream) == 0 && bStored;
+    // The stream is buffered: the last bytes reach the file only when it is committed,
+    // and a full disk often shows only there.
+    bStored = bStored && file.Commit(nError);
     if (!bStored) {
         host.Beep();
         host.EndWaitCursor();

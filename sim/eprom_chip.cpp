@@ -1,17 +1,12 @@
 #include "sim/eprom_chip.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "hardware/chip_types.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -20,20 +15,6 @@ constexpr BYTE ERASED = 0xFF;
 std::string FileError(const char* pszWhat, const std::string& strPath, int nErrno) {
     return std::string(pszWhat) + " simulated chip file \"" + strPath +
            "\": " + std::strerror(nErrno);
-}
-
-// Writes all of bytes and closes the file: 0, or the error number of the first failure. A
-// full disk often shows only when the buffer is flushed or the file closed.
-int WriteAndClose(std::FILE* pFile, std::span<const BYTE> bytes) {
-    int nError = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), pFile) != bytes.size() ||
-        std::fflush(pFile) != 0) {
-        nError = errno;
-    }
-    if (std::fclose(pFile) != 0 && nError == 0) {
-        nError = errno;
-    }
-    return nError;
 }
 
 }  // namespace
@@ -104,51 +85,20 @@ bool CEpromChip::Load(const std::string& strPath, std::string& strError) {
 }
 
 bool CEpromChip::Save(const std::string& strPath, std::string& strError) const {
-    // A regular file is replaced only once its new contents are written in full beside it,
-    // so a full disk never costs the chip kept from the last run. The file beside it is one
-    // that mkstemp creates afresh, never one found under a name that could be guessed (a
-    // link planted there would redirect the write), and it gets the chip file's
-    // permissions. A new file is created exclusively, for the same reason; anything else
-    // (a device such as /dev/full) is written in place.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(strPath, error);
-    const bool bReplace = status.type() == std::filesystem::file_type::regular;
-    const bool bCreate = status.type() == std::filesystem::file_type::not_found;
-    std::string strWritten = strPath;
-    int nFd = -1;
-    if (bReplace) {
-        strWritten += ".XXXXXX";
-        nFd = ::mkstemp(strWritten.data());
-        if (nFd >= 0 && ::fchmod(nFd, static_cast<mode_t>(status.permissions() &
-                                                          std::filesystem::perms::mask)) != 0) {
-            const int nError = errno;
-            ::close(nFd);
-            std::remove(strWritten.c_str());
-            nFd = -1;
-            errno = nError;
-        }
-    } else {
-        nFd = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC | (bCreate ? O_CREAT | O_EXCL : O_TRUNC),
-                     0666);
-    }
-    std::FILE* pFile = nFd >= 0 ? ::fdopen(nFd, "wb") : nullptr;
-    if (pFile == nullptr) {
-        const int nError = errno;
-        if (nFd >= 0) {
-            ::close(nFd);
-        }
+    // The chip kept from the last run is replaced only once the new contents are on the
+    // disk in full. A link found at the path is never followed: the file may lie in a
+    // folder that others can write to.
+    CFileReplacement file;
+    int nError = 0;
+    if (!file.Open(strPath, CFileReplacement::Links::Replace, nError)) {
         strError = FileError("cannot create", strPath, nError);
         return false;
     }
-    int nError = WriteAndClose(pFile, m_cells);
-    if (nError == 0 && bReplace && std::rename(strWritten.c_str(), strPath.c_str()) != 0) {
-        nError = errno;
-    }
-    if (nError != 0) {
-        if (bReplace || bCreate) {
-            std::remove(strWritten.c_str());
-        }
-        strError = FileError("cannot write", strPath, nError);
+    const bool bWritten =
+        std::fwrite(m_cells.data(), 1, m_cells.size(), file.Stream()) == m_cells.size();
+    const int nWriteError = errno;
+    if (!bWritten || !file.Commit(nError)) {
+        strError = FileError("cannot write", strPath, bWritten ? nError : nWriteError);
         return false;
     }
     return true;

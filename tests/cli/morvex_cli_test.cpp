@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -134,6 +135,8 @@ TEST_F(MorvexCliTest, RefusalsExitWithTwo) {
         {{"--simulate", "write", strOneByte}, "write-error:   buffer empty!\n"},
         {{"--simulate", "compare", strOneByte}, "compare-error:   buffer is empty!\n"},
         {{"--simulate", "read", PathOf("no/such/dir.bin")}, "error found: can not save!\n"},
+        {{"--simulate", "read", ""}, "read: the FILE name is empty"},
+        {{"--simulate", "compare", ""}, "compare: the FILE name is empty"},
         {{"--simulate", "--sim-chip=" + PathOf("no/chip.bin"), "empty"}, "chip.bin"},
     };
     for (const auto& c : cases) {
@@ -142,6 +145,17 @@ TEST_F(MorvexCliTest, RefusalsExitWithTwo) {
         EXPECT_EQ(result.nExitCode, 2);
         EXPECT_NE(result.strErr.find(c.strErrPart), std::string::npos) << result.strErr;
     }
+}
+
+// A read whose image could not be kept never starts: the chip is not touched.
+TEST_F(MorvexCliTest, ReadIntoAFileThatCannotBeCreatedLeavesTheChipAlone) {
+    const std::string strTrace = PathOf("trace");
+    const CliResult result =
+        Run({"--simulate", "--trace=" + strTrace, "read", PathOf("no/such/dir.bin")});
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strErr, "error found: can not save!\nmorvex-cli: cannot create " +
+                                 PathOf("no/such/dir.bin") + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(strTrace)) << "no port was opened";
 }
 
 TEST_F(MorvexCliTest, HelpAndVersion) {

@@ -1,12 +1,16 @@
 #include "image/image_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "image/image_buffer.h"
@@ -178,6 +182,57 @@ TEST_F(ImageFileTest, SaveToAFullDiskIsAFailure) {
         EXPECT_EQ(m_host.Events(),
                   (Events{"wait on", "beep", "wait off", "box: error by saving!"}));
     }
+}
+
+// A save that fails half way (here at the file size limit) leaves the former file as it
+// was and no new file beside it.
+TEST_F(ImageFileTest, SaveThatFailsHalfWayKeepsTheFormerFile) {
+    const std::string strPath = WriteFile("kept.bin", BytePattern(300, 2));
+    FillImage(BytePattern(0x10000, 3));
+    struct rlimit former {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &former), 0);
+    struct rlimit limited = former;
+    limited.rlim_cur = 4096;
+    const auto formerHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool bSaved = SaveImageFile(strPath, m_host, &m_host);
+    ::setrlimit(RLIMIT_FSIZE, &former);
+    std::signal(SIGXFSZ, formerHandler);
+
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(m_host.Events(), (Events{"wait on", "beep", "wait off", "box: error by saving!"}));
+    EXPECT_EQ(ReadFileBytes(strPath), BytePattern(300, 2));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_strDir), {}), 1)
+        << "the new file is gone";
+}
+
+// The replacement keeps the file's permissions, and a link is written through to its target.
+TEST_F(ImageFileTest, SaveKeepsPermissionsAndWritesALinksTarget) {
+    const std::string strTarget = WriteFile("target.bin", BytePattern(10, 1));
+    ASSERT_EQ(::chmod(strTarget.c_str(), 0640), 0);
+    const std::string strLink = m_strDir + "/link.bin";
+    std::filesystem::create_symlink("target.bin", strLink);
+    FillImage(BytePattern(100, 4));
+
+    EXPECT_TRUE(SaveImageFile(strLink, m_host, &m_host));
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+    EXPECT_EQ(ReadFileBytes(strTarget), BytePattern(100, 4));
+    struct stat status {};
+    ASSERT_EQ(::stat(strTarget.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A FIFO has no length: the open reads what its writer sent and does not wait for another.
+TEST_F(ImageFileTest, LoadsFromAFifoWhoseWriterHasFinished) {
+    const std::string strFifo = m_strDir + "/fifo";
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    std::thread writer([&strFifo] {
+        std::ofstream(strFifo, std::ios::binary) << "\x01\x02\x03";
+    });
+    EXPECT_EQ(LoadImageFile(strFifo, m_host, &m_host), ImageOpenResult::Loaded);
+    writer.join();
+    EXPECT_EQ(g_dwLastOffset, 2u);
+    EXPECT_EQ(ImageBytes(3), (std::vector<BYTE>{1, 2, 3}));
 }
 
 }  // namespace
