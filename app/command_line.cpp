@@ -34,6 +34,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         commandLine.imageFile = strArgument;
     }
+    if (!CheckFilesDistinct(commandLine.portOptions, commandLine.imageFile.value_or(""),
+                            "the image file " + commandLine.imageFile.value_or(""),
+                            commandLine.strError)) {
+        commandLine.action = CommandLine::Error;
+    }
     return commandLine;
 }
 

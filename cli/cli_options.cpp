@@ -88,7 +88,9 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
         }
         options.command = name.command;
         options.strFile = name.bTakesFile ? std::string(operands[1]) : std::string();
-        return CheckPortOptions(options.portOptions, strError);
+        return CheckPortOptions(options.portOptions, strError) &&
+               CheckFilesDistinct(options.portOptions, options.strFile,
+                                  std::string(name.strName) + " " + options.strFile, strError);
     }
     strError = "unknown command '" + std::string(operands[0]) + "'";
     return false;

@@ -1,8 +1,10 @@
 #include "session/port_options.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "hardware/chip_types.h"
+#include "platform/same_file.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -136,6 +138,29 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
         strError = "--sim-chip=" + options.strSimulatedChipFile +
                    " needs --simulate: the chip file belongs to the simulated board";
         return false;
+    }
+    return true;
+}
+
+bool CheckFilesDistinct(const PortOptions& options, const std::string& strImageFile,
+                        const std::string& strImageLabel, std::string& strError) {
+    const struct {
+        std::string strLabel;
+        const std::string& strPath;
+    } files[] = {
+        {strImageLabel, strImageFile},
+        {"--trace=" + options.strTraceFile, options.strTraceFile},
+        {"--sim-chip=" + options.strSimulatedChipFile, options.strSimulatedChipFile},
+    };
+    for (std::size_t nFirst = 0; nFirst < std::size(files); ++nFirst) {
+        for (std::size_t nSecond = nFirst + 1; nSecond < std::size(files); ++nSecond) {
+            if (!files[nFirst].strPath.empty() && !files[nSecond].strPath.empty() &&
+                IsSameFile(files[nFirst].strPath, files[nSecond].strPath)) {
+                strError = files[nFirst].strLabel + " and " + files[nSecond].strLabel +
+                           " name the same file";
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -35,5 +35,12 @@ PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& optio
 // last argument. False with strError set when the combination is not usable.
 bool CheckPortOptions(const PortOptions& options, std::string& strError);
 
+// Refuses one file named twice among the files of a run (the image file, strImageLabel
+// naming how the user gave it, and the trace and chip files of the options), before any of
+// them is created or truncated: a trace written over the image, say, would destroy it.
+// False with strError set naming both and the file.
+bool CheckFilesDistinct(const PortOptions& options, const std::string& strImageFile,
+                        const std::string& strImageLabel, std::string& strError);
+
 // The lines that --help prints for these options.
 std::string PortOptionsHelp();

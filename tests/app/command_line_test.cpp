@@ -26,6 +26,9 @@ TEST(CommandLineTest, ActionsAndErrors) {
          CommandLine::Error,
          "--simulate: unknown chip type \"27C999\" (27C64, 27C128, 27C256 or 27C512)"},
         {{"a.bin", "b.bin"}, CommandLine::Error, "only one image file can be opened: b.bin"},
+        {{"--trace=./a.bin", "a.bin"},
+         CommandLine::Error,
+         "the image file a.bin and --trace=./a.bin name the same file"},
         // After "--" a name that starts with a dash is a file.
         {{"--", "-odd name"}, CommandLine::Run, ""},
     };

@@ -158,6 +158,31 @@ TEST_F(MorvexCliTest, ReadIntoAFileThatCannotBeCreatedLeavesTheChipAlone) {
     EXPECT_FALSE(std::filesystem::exists(strTrace)) << "no port was opened";
 }
 
+// One file named twice is refused before any of them is created or truncated.
+TEST_F(MorvexCliTest, OneFileNamedTwiceIsRefusedBeforeItIsTouched) {
+    const std::string strImage = WriteBytes("image.bin", "keep");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string strError;
+    } cases[] = {
+        {{"--simulate", "--trace=" + strImage, "compare", strImage},
+         "compare " + strImage + " and --trace=" + strImage + " name the same file"},
+        {{"--simulate", "--sim-chip=" + strImage, "read", PathOf("./image.bin")},
+         "read " + PathOf("./image.bin") + " and --sim-chip=" + strImage + " name the same file"},
+        {{"--simulate", "--trace=" + PathOf("new.trace"), "--sim-chip=" + PathOf("new.trace"),
+          "empty"},
+         "--trace=" + PathOf("new.trace") + " and --sim-chip=" + PathOf("new.trace") +
+             " name the same file"},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = Run(c.arguments);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strErr, "morvex-cli: " + c.strError + "\nTry 'morvex-cli --help'.\n");
+    }
+    EXPECT_EQ(ReadWholeFile(strImage), "keep");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("new.trace")));
+}
+
 TEST_F(MorvexCliTest, HelpAndVersion) {
     CliResult result = Run({"--version"});
     EXPECT_EQ(result.nExitCode, 0);
