@@ -42,6 +42,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return commandLine;
 }
 
+bool ParsePortOptionsOnly(const std::vector<std::string>& arguments, PortOptions& options,
+                          std::string& strError) {
+    for (const std::string& strArgument : arguments) {
+        if (strArgument == "--") {
+            break;
+        }
+        if (ParsePortOption(strArgument, options, strError) == PortOptionParse::Invalid) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string CommandLineHelp() {
     return std::string(
                "Usage: morvex [OPTION]... [IMAGE-FILE]\n"

@@ -20,5 +20,11 @@ struct CommandLine {
 // arguments without the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The port options alone, before the user interface starts and takes its own switches
+// out of the arguments: every other argument is passed over. False with strError set for
+// a port option that is not valid.
+bool ParsePortOptionsOnly(const std::vector<std::string>& arguments, PortOptions& options,
+                          std::string& strError);
+
 // The text --help prints.
 std::string CommandLineHelp();

@@ -10,6 +10,8 @@
 #include "app/res/version.h"
 #include "app/shutdown_signals.h"
 #include "framework/message_box.h"
+#include "operations/stop_signals.h"
+#include "platform/privileges.h"
 #include "session/port_session.h"
 
 namespace {
@@ -41,9 +43,29 @@ bool AnswersAtOnce(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AnswersAtOnce(Arguments(argc, argv))) {
+    const std::vector<std::string> arguments = Arguments(argc, argv);
+    if (AnswersAtOnce(arguments)) {
         return 0;
     }
+    std::string strError;
+    if (!CheckNotSetuid("morvex", strError)) {
+        std::fprintf(stderr, "morvex: %s\n", strError.c_str());
+        return EXIT_USAGE;
+    }
+    // The parallel ports are opened before anything else runs, and every privilege is
+    // given up right after: the options that choose the ports are all that is read first.
+    PortOptions portOptions;
+    if (!ParsePortOptionsOnly(arguments, portOptions, strError)) {
+        std::fprintf(stderr, "morvex: %s\nTry 'morvex --help'.\n", strError.c_str());
+        return EXIT_USAGE;
+    }
+    std::string strPortError;
+    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(portOptions, strPortError);
+    if (!DropPrivileges(strError)) {
+        std::fprintf(stderr, "morvex: %s\n", strError.c_str());
+        return EXIT_USAGE;
+    }
+
     // QApplication takes its own switches (-platform, -style, ...) out of argv.
     QApplication application(argc, argv);
     CMorvexApp theApp;
@@ -52,12 +74,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "morvex: %s\nTry 'morvex --help'.\n", commandLine.strError.c_str());
         return EXIT_USAGE;
     }
-
-    std::string strError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::Open(commandLine.portOptions, strError);
-    if (pSession == nullptr) {
-        std::fprintf(stderr, "morvex: %s\n", strError.c_str());
-        ShowMessageBox(nullptr, QString::fromStdString(strError));
+    if (pSession == nullptr || !pSession->OpenFiles(strPortError)) {
+        std::fprintf(stderr, "morvex: %s\n", strPortError.c_str());
+        ShowMessageBox(nullptr, QString::fromStdString(strPortError));
         return EXIT_USAGE;
     }
 
@@ -74,6 +93,11 @@ int main(int argc, char* argv[]) {
     if (theApp.InitInstance(startup)) {
         nExitCode = application.exec();
         theApp.ExitInstance();
+    }
+    // A signal ended the run: the window closed the normal way, and the exit status says
+    // which signal it was.
+    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
+        nExitCode = 128 + nSignal;
     }
     if (!pSession->Close(strError)) {
         std::fprintf(stderr, "morvex: %s\n", strError.c_str());

@@ -2,11 +2,12 @@
 // without a display.
 
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "operations/stop_request.h"
 #include "operations/stop_signals.h"
 #include "platform/file_replacement.h"
+#include "platform/privileges.h"
 #include "session/port_session.h"
 
 namespace {
@@ -81,30 +83,47 @@ int RunCommand(const CliOptions& options, CCliHost& host) {
     }
 }
 
-int RunOnBoard(const CliOptions& options) {
+// The ports first, then every privilege given up, then everything else.
+std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
+    std::string strError;
+    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(options.portOptions, strError);
+    std::string strDropError;
+    if (!DropPrivileges(strDropError)) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strDropError.c_str());
+        return nullptr;
+    }
+    if (pSession == nullptr) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
+        return nullptr;
+    }
     // A chip read whose image cannot be kept is not started.
     int nError = 0;
     if (options.command == CliCommand::Read &&
         !CFileReplacement::CanOpen(options.strFile, CFileReplacement::Links::Follow, nError)) {
         std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
                      options.strFile.c_str(), std::strerror(nError));
-        return EXIT_REFUSED;
+        return nullptr;
     }
-    if (const char* pszFailure = AllocateImageBuffer()) {
-        std::fprintf(stderr, "%s\n", pszFailure);
-        return EXIT_REFUSED;
+    if (!pSession->OpenFiles(strError)) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
+        return nullptr;
     }
+    return pSession;
+}
+
+int RunOnBoard(const CliOptions& options) {
     SelectType(options.wType);
     if (options.bLpt2) {
         SelectLpt2();
     } else {
         SelectLpt1();
     }
-    std::string strError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::Open(options.portOptions, strError);
+    std::unique_ptr<CPortSession> pSession = OpenSession(options);
     if (!pSession) {
-        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
-        ReleaseImageBuffer();
+        return EXIT_REFUSED;
+    }
+    if (const char* pszFailure = AllocateImageBuffer()) {
+        std::fprintf(stderr, "%s\n", pszFailure);
         return EXIT_REFUSED;
     }
 
@@ -114,11 +133,11 @@ int RunOnBoard(const CliOptions& options) {
     // The programming voltage off, whatever happened.
     IdleControlLines();
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
-                     nSignal == SIGINT ? "SIGINT" : "SIGTERM",
-                     static_cast<unsigned long>(g_dwAddress));
+        std::fprintf(stderr, "morvex-cli: SIG%s: stopped at address %lx, control lines idle\n",
+                     sigabbrev_np(nSignal), static_cast<unsigned long>(g_dwAddress));
         nCode = 128 + nSignal;
     }
+    std::string strError;
     if (!pSession->Close(strError)) {
         std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
         if (nCode == EXIT_SUCCEEDED) {
@@ -132,9 +151,13 @@ int RunOnBoard(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string strError;
+    if (!CheckNotSetuid("morvex-cli", strError)) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
+        return EXIT_REFUSED;
+    }
     InstallStopHandlers();
     CliOptions options;
-    std::string strError;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), options, strError)) {
         std::fprintf(stderr, "morvex-cli: %s\nTry 'morvex-cli --help'.\n", strError.c_str());
         return EXIT_REFUSED;

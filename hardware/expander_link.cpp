@@ -1,5 +1,7 @@
 #include "hardware/expander_link.h"
 
+#include <algorithm>
+
 #include "platform/port_io.h"
 
 WORD g_wPortBase = LPT1_BASE;
@@ -28,31 +30,54 @@ struct ExpanderLines {
     BYTE byStrobe;
 };
 
-ExpanderLines LinesFor(BYTE byIndex) {
+constexpr ExpanderLines LinesFor(BYTE byIndex) {
     return byIndex < 4 ? ExpanderLines{SELECT_A, STROBE_A} : ExpanderLines{SELECT_B, STROBE_B};
 }
+
+// The registers' offsets from the port's base.
+constexpr BYTE DATA_OFFSET = 0;
+constexpr BYTE CONTROL_OFFSET = 2;
 
 DWORD DataRegister() {
     return g_wPortBase;
 }
 
-void WriteTransaction(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
+// A write-type transaction, register by register.
+constexpr std::array<RegisterWrite, 6> TransactionWrites(BYTE byIndex, BYTE byOpcode,
+                                                         BYTE byValue) {
     const ExpanderLines lines = LinesFor(byIndex);
     const BYTE byInstruction = static_cast<BYTE>(byOpcode | (byIndex & 3));
-    DlPortWritePortUchar(DataRegister(), lines.bySelect);
-    DlPortWritePortUchar(ControlRegister(), byInstruction ^ BUS_INVERSION);
-    // The expander latches the instruction on the falling PROG edge...
-    DlPortWritePortUchar(DataRegister(), lines.byStrobe);
-    DlPortWritePortUchar(ControlRegister(), byValue ^ BUS_INVERSION);
-    // ...and takes the value on the rising edge.
-    DlPortWritePortUchar(DataRegister(), lines.bySelect);
-    DlPortWritePortUchar(DataRegister(), DATA_REST);
+    return {{
+        {DATA_OFFSET, lines.bySelect},
+        {CONTROL_OFFSET, static_cast<BYTE>(byInstruction ^ BUS_INVERSION)},
+        // The expander latches the instruction on the falling PROG edge...
+        {DATA_OFFSET, lines.byStrobe},
+        {CONTROL_OFFSET, static_cast<BYTE>(byValue ^ BUS_INVERSION)},
+        // ...and takes the value on the rising edge.
+        {DATA_OFFSET, lines.bySelect},
+        {DATA_OFFSET, DATA_REST},
+    }};
+}
+
+void WriteTransaction(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
+    const DWORD dwBase = g_wPortBase;
+    for (const RegisterWrite& write : TransactionWrites(byIndex, byOpcode, byValue)) {
+        DlPortWritePortUchar(dwBase + write.byOffset, write.byValue);
+    }
 }
 
 }  // namespace
 
 DWORD ControlRegister() {
-    return static_cast<DWORD>(g_wPortBase) + 2;
+    return static_cast<DWORD>(g_wPortBase) + CONTROL_OFFSET;
+}
+
+std::array<RegisterWrite, 7> ExpWriteFromAnyState(BYTE byIndex, BYTE byValue) {
+    std::array<RegisterWrite, 7> writes{{{DATA_OFFSET, DATA_REST}}};
+    const std::array<RegisterWrite, 6> transaction =
+        TransactionWrites(byIndex, OPCODE_WRITE, byValue);
+    std::copy(transaction.begin(), transaction.end(), writes.begin() + 1);
+    return writes;
 }
 
 void ExpWrite(BYTE byIndex, BYTE byValue) {

@@ -11,6 +11,9 @@
 // Port index 0..3 addresses expander A, 4..7 expander B; index AND 3 picks the 8243 port
 // P4..P7. Nothing on the board acknowledges anything: a transaction cannot fail.
 
+#include <array>
+
+#include "platform/port_io.h"
 #include "platform/win_types.h"
 
 inline constexpr WORD LPT1_BASE = 0x378;
@@ -24,6 +27,10 @@ extern WORD g_wPortBase;
 DWORD ControlRegister();
 
 void ExpWrite(BYTE byIndex, BYTE byValue);
+// The register writes of ExpWrite(byIndex, byValue), led by a write of the rest state to
+// the data register, which ends whatever transaction an interruption cut short: what a
+// crash handler sends to leave a port in a known state.
+std::array<RegisterWrite, 7> ExpWriteFromAnyState(BYTE byIndex, BYTE byValue);
 void ExpOr(BYTE byIndex, BYTE byValue);
 void ExpAnd(BYTE byIndex, BYTE byValue);
 BYTE ExpRead(BYTE byIndex);

@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+// Every signal that would end the program by default and can be caught, apart from the
+// crashes: the terminal closed (SIGHUP), Ctrl+C, the quit key, a kill, an alarm, the user
+// signals.
+constexpr int STOP_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
 
 volatile std::sig_atomic_t g_nReceivedSignal = 0;
 volatile std::sig_atomic_t g_nWakeFd = -1;

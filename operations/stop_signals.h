@@ -1,9 +1,10 @@
 #pragma once
 
-// The signals that tell the program to end (SIGINT from Ctrl+C, SIGTERM from a kill or a
-// logout) end it the normal way in both front ends: the handler asks the running chip
-// operation to stop, so that the programming voltage goes off at its next address, and
-// remembers the signal; the program itself then ends as it always does.
+// The signals that tell the program to end (SIGHUP when the terminal closes, SIGINT from
+// Ctrl+C, SIGQUIT, SIGTERM from a kill or a logout, SIGUSR1, SIGUSR2, SIGALRM) end it the
+// normal way in both front ends: the handler asks the running chip operation to stop, so
+// that the programming voltage goes off at its next address, and remembers the signal; the
+// program itself then ends as it always does, with exit status 128 + the signal's number.
 
 // Installs the handler. When nWakeFd is not negative, the handler also writes one byte to
 // it, so that an event loop waiting on the other end of a pipe wakes up. False (errno

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <sys/io.h>
@@ -88,6 +92,10 @@ class CRealDirectIoSystem : public CDirectIoSystem {
     std::string ParportProcDir() const override {
         return "/proc/sys/dev/parport";
     }
+
+    bool IsRoot() const override {
+        return ::getuid() == 0;
+    }
 };
 
 // The /dev/parportN whose base-addr names wPhysical, or empty when the kernel lists no
@@ -116,6 +124,40 @@ bool IsPermissionError(int nError) {
     return nError == EPERM || nError == EACCES;
 }
 
+// The bases PC parallel ports have sat at since the first IBM PC: a user may address them
+// even where no driver lists the port.
+constexpr WORD STANDARD_BASES[] = {0x378, 0x278, 0x3BC};
+
+// Whether a base is a parallel port: one of the standard ones, or one the kernel lists.
+bool IsParallelPortBase(const std::string& strProcDir, WORD wPhysical) {
+    return std::find(std::begin(STANDARD_BASES), std::end(STANDARD_BASES), wPhysical) !=
+               std::end(STANDARD_BASES) ||
+           !FindParportDevice(strProcDir, wPhysical).empty();
+}
+
+// What a crash leaves behind must not be the programming voltage: the signals that end the
+// program abnormally first put the board's control lines idle, straight through the port
+// instructions, which a signal handler may use.
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::size_t MAX_CRASH_WRITES = 16;
+
+struct CrashSequence {
+    CDirectPortBackEnd* pBackEnd = nullptr;
+    const WORD* pwLogicalBase = nullptr;
+    std::array<RegisterWrite, MAX_CRASH_WRITES> writes{};
+    std::size_t nWrites = 0;
+};
+CrashSequence g_crash;
+
+void OnCrashSignal(int nSignal) {
+    if (g_crash.pBackEnd != nullptr) {
+        g_crash.pBackEnd->WriteCrashSequence();
+    }
+    // The handler was reset on entry: the signal now takes its default course as soon as
+    // the handler returns.
+    ::raise(nSignal);
+}
+
 }  // namespace
 
 CDirectIoSystem& RealDirectIoSystem() {
@@ -128,7 +170,42 @@ CDirectPortBackEnd::CDirectPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical,
     : m_system(system), m_ports{{{"LPT1", 0x378, wLpt1Physical}, {"LPT2", 0x278, wLpt2Physical}}} {}
 
 CDirectPortBackEnd::~CDirectPortBackEnd() {
+    if (g_crash.pBackEnd == this) {
+        g_crash.pBackEnd = nullptr;
+        for (const int nSignal : CRASH_SIGNALS) {
+            std::signal(nSignal, SIG_DFL);
+        }
+    }
     Release();
+}
+
+void CDirectPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
+                                          std::span<const RegisterWrite> writes) {
+    g_crash.pBackEnd = nullptr;
+    g_crash.pwLogicalBase = pwLogicalBase;
+    g_crash.nWrites = std::min(writes.size(), MAX_CRASH_WRITES);
+    std::copy_n(writes.begin(), g_crash.nWrites, g_crash.writes.begin());
+    g_crash.pBackEnd = this;
+    struct sigaction action {};
+    action.sa_handler = OnCrashSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int nSignal : CRASH_SIGNALS) {
+        sigaction(nSignal, &action, nullptr);
+    }
+}
+
+void CDirectPortBackEnd::WriteCrashSequence() {
+    const DWORD dwBase = *g_crash.pwLogicalBase;
+    for (std::size_t n = 0; n < g_crash.nWrites; ++n) {
+        const DWORD dwPort = dwBase + g_crash.writes[n].byOffset;
+        for (const LogicalPort& port : m_ports) {
+            if (dwPort >= port.wLogical && dwPort < port.wLogical + REGISTER_SPAN) {
+                m_system.OutByte(static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical)),
+                                 g_crash.writes[n].byValue);
+            }
+        }
+    }
 }
 
 std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(WORD wLpt1Physical, WORD wLpt2Physical,
@@ -149,6 +226,14 @@ bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError
     int nError = 0;
     if (port.wPhysical > 0xFFFF - (REGISTER_SPAN - 1)) {
         strReason = "no such port: its control register would lie beyond port 0xFFFF";
+    } else if (!m_system.IsRoot() &&
+               !IsParallelPortBase(m_system.ParportProcDir(), port.wPhysical)) {
+        // The capability opens every port of the machine; a user who is not root may use it
+        // only on a parallel port, never to write to some other device's registers.
+        strReason = FormatText(
+            "0x%X is neither a parallel port the kernel lists nor a standard one (0x378, "
+            "0x278, 0x3BC); only root may address other ports",
+            port.wPhysical);
     } else {
         const std::string strDevice = FindParportDevice(m_system.ParportProcDir(), port.wPhysical);
         nError = strDevice.empty() ? 0 : ClaimParport(strDevice, strReason);
@@ -156,7 +241,12 @@ bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError
             nError = port.wPhysical + REGISTER_SPAN <= IOPERM_LIMIT
                          ? m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN))
                          : m_system.GrantAllPorts();
-            if (nError != 0) {
+            if (nError == ENOSYS) {
+                strReason =
+                    "this kernel or container offers no port I/O at all (ioperm and iopl: " +
+                    std::string(std::strerror(nError)) +
+                    "); run the program on the machine the port is in, outside a container";
+            } else if (nError != 0) {
                 strReason =
                     FormatText("no access to the port registers: %s", std::strerror(nError));
                 if (IsPermissionError(nError)) {
@@ -202,6 +292,12 @@ int CDirectPortBackEnd::ClaimParport(const std::string& strDevice, std::string& 
         if (nError != 0) {
             m_system.CloseDevice(nFd);
         }
+    }
+    if ((nError == EBUSY || nError == ENXIO) && pszStep != std::string_view("open")) {
+        // The kernel grants a port to one exclusive user at a time.
+        strReason =
+            FormatText("another program holds %s (%s)", strDevice.c_str(), std::strerror(nError));
+        return nError;
     }
     if (nError != 0) {
         strReason =

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class CDirectIoSystem {
     // Where the kernel lists its parallel ports: one parportN directory each, whose
     // base-addr file starts with the port's base in decimal.
     virtual std::string ParportProcDir() const = 0;
+    // Whether the user is root (real user id 0), who may address any port.
+    virtual bool IsRoot() const = 0;
 };
 
 CDirectIoSystem& RealDirectIoSystem();
@@ -63,6 +66,13 @@ class CDirectPortBackEnd : public CPortBackEnd {
     // Gives the claimed /dev/parportN devices back to the kernel. Safe to call more than
     // once; the port registers must not be used afterwards.
     void Release();
+
+    // What a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) writes to the port before
+    // the program ends: writes relative to the logical base that *pwLogicalBase names at
+    // that moment, straight to the registers. Installs the handlers; one back end at a time.
+    void ArmCrashSequence(const WORD* pwLogicalBase, std::span<const RegisterWrite> writes);
+    // The crash sequence itself; async-signal-safe.
+    void WriteCrashSequence();
 
   private:
     struct LogicalPort {

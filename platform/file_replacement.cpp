@@ -23,8 +23,8 @@ mode_t NewFileMode() {
 // Makes the rename itself durable: the folder's entry reaches the disk.
 void SyncFolderOf(const std::string& strPath) {
     const std::string strFolder = std::filesystem::path(strPath).parent_path().string();
-    const int nFolder = ::open(strFolder.empty() ? "." : strFolder.c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int nFolder =
+        ::open(strFolder.empty() ? "." : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nFolder >= 0) {
         ::fsync(nFolder);
         ::close(nFolder);
@@ -42,8 +42,7 @@ bool CFileReplacement::Resolve(const std::string& strPath, Links links, std::str
     strTarget = strPath;
     bExists = ::lstat(strPath.c_str(), &status) == 0;
     // A link to be followed leads to its final target, which need not exist yet.
-    for (int nLinks = 0; bExists && S_ISLNK(status.st_mode) && links == Links::Follow;
-         ++nLinks) {
+    for (int nLinks = 0; bExists && S_ISLNK(status.st_mode) && links == Links::Follow; ++nLinks) {
         std::error_code error;
         const std::filesystem::path link(strTarget);
         const std::filesystem::path target = std::filesystem::read_symlink(link, error);

@@ -7,6 +7,13 @@
 
 #include "platform/win_types.h"
 
+// One register write of a fixed sequence: the register's offset from the port's base and
+// the value.
+struct RegisterWrite {
+    BYTE byOffset;
+    BYTE byValue;
+};
+
 class CPortBackEnd {
   public:
     virtual ~CPortBackEnd() = default;

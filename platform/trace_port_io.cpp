@@ -20,10 +20,15 @@ constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 std::unique_ptr<CTracePortBackEnd> CTracePortBackEnd::Open(const std::string& strPath,
                                                            CPortBackEnd& inner,
                                                            std::string& strError) {
-    const int nFd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never through a link: one planted where the trace goes would let the run overwrite a
+    // file of somebody else's choosing.
+    const int nFd =
+        open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (nFd < 0) {
-        strError =
-            FormatText("cannot create trace file %s: %s", strPath.c_str(), std::strerror(errno));
+        strError = FormatText("cannot create trace file %s: %s", strPath.c_str(),
+                              errno == ELOOP ? "it is a symbolic link, and the trace is not "
+                                               "written through one"
+                                             : std::strerror(errno));
         return nullptr;
     }
     return std::unique_ptr<CTracePortBackEnd>(new CTracePortBackEnd(strPath, inner, nFd));

@@ -1,7 +1,11 @@
 #include "session/port_session.h"
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
 
+#include "hardware/expander_link.h"
+#include "hardware/socket.h"
 #include "platform/direct_port_io.h"
 #include "platform/trace_port_io.h"
 #include "sim/simulated_board.h"
@@ -54,48 +58,77 @@ class CPortSessionChain : public CPortSession {
         return true;
     }
 
+    bool OpenFiles(std::string& strError) override {
+        CPortBackEnd* pBackEnd = m_pDirect.get();
+        if (m_pBoard != nullptr) {
+            if (!m_strChipFile.empty() && !m_pBoard->LoadChipFile(m_strChipFile, strError)) {
+                return false;
+            }
+            pBackEnd = m_pBoard.get();
+        }
+        if (!m_options.strTraceFile.empty()) {
+            m_pTrace = CTracePortBackEnd::Open(m_options.strTraceFile, *pBackEnd, strError);
+            if (m_pTrace == nullptr) {
+                return false;
+            }
+            pBackEnd = m_pTrace.get();
+        }
+        m_pActive = pBackEnd;
+        SetPortBackEnd(pBackEnd);
+        return true;
+    }
+
+    PortOptions m_options;
     std::unique_ptr<CSimulatedBoard> m_pBoard;
     std::unique_ptr<CDirectPortBackEnd> m_pDirect;
     std::unique_ptr<CTracePortBackEnd> m_pTrace;
+    // The chip file as found at the start: a link the user made there is followed once,
+    // now, and never again, so that one planted later cannot redirect the write-back.
     std::string m_strChipFile;
-    // The outermost back end once the session is open; null before and after, so that a
+    // The outermost back end once the files are open; null before and after, so that a
     // session that failed to open writes no chip file.
     CPortBackEnd* m_pActive = nullptr;
 };
 
+// The link a user made for the chip file, followed to its target; anything else as given.
+std::string ChipFileAtStart(const std::string& strPath) {
+    std::error_code error;
+    if (strPath.empty() || !std::filesystem::is_symlink(strPath, error)) {
+        return strPath;
+    }
+    const std::filesystem::path target = std::filesystem::weakly_canonical(strPath, error);
+    return error ? strPath : target.string();
+}
+
 }  // namespace
 
-std::unique_ptr<CPortSession> CPortSession::Open(const PortOptions& options,
-                                                 std::string& strError) {
+std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options,
+                                                      std::string& strError) {
     if (!CheckPortOptions(options, strError)) {
         return nullptr;
     }
     auto pSession = std::make_unique<CPortSessionChain>();
-    CPortBackEnd* pBackEnd = nullptr;
+    pSession->m_options = options;
     if (options.bSimulate) {
         pSession->m_pBoard = std::make_unique<CSimulatedBoard>(options.wSimulatedChipType);
-        if (!options.strSimulatedChipFile.empty() &&
-            !pSession->m_pBoard->LoadChipFile(options.strSimulatedChipFile, strError)) {
-            return nullptr;
-        }
-        pSession->m_strChipFile = options.strSimulatedChipFile;
-        pBackEnd = pSession->m_pBoard.get();
-    } else {
-        pSession->m_pDirect =
-            CDirectPortBackEnd::Open(options.wLpt1Physical, options.wLpt2Physical, strError);
-        if (pSession->m_pDirect == nullptr) {
-            return nullptr;
-        }
-        pBackEnd = pSession->m_pDirect.get();
+        pSession->m_strChipFile = ChipFileAtStart(options.strSimulatedChipFile);
+        return pSession;
     }
-    if (!options.strTraceFile.empty()) {
-        pSession->m_pTrace = CTracePortBackEnd::Open(options.strTraceFile, *pBackEnd, strError);
-        if (pSession->m_pTrace == nullptr) {
-            return nullptr;
-        }
-        pBackEnd = pSession->m_pTrace.get();
+    pSession->m_pDirect =
+        CDirectPortBackEnd::Open(options.wLpt1Physical, options.wLpt2Physical, strError);
+    if (pSession->m_pDirect == nullptr) {
+        return nullptr;
     }
-    pSession->m_pActive = pBackEnd;
-    SetPortBackEnd(pBackEnd);
+    static const std::array<RegisterWrite, 7> s_idle = ExpWriteFromAnyState(NIB_CONTROL, CTRL_IDLE);
+    pSession->m_pDirect->ArmCrashSequence(&g_wPortBase, s_idle);
+    return pSession;
+}
+
+std::unique_ptr<CPortSession> CPortSession::Open(const PortOptions& options,
+                                                 std::string& strError) {
+    std::unique_ptr<CPortSession> pSession = OpenPorts(options, strError);
+    if (pSession == nullptr || !pSession->OpenFiles(strError)) {
+        return nullptr;
+    }
     return pSession;
 }

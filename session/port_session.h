@@ -1,8 +1,11 @@
 #pragma once
 
 // The port back end chain for one run of a front end: the simulated board or direct
-// I/O, wrapped in a trace when asked. Opening it makes it serve DlPortWritePortUchar and
-// DlPortReadPortUchar; closing it (or its destructor) writes the simulated chip's file,
+// I/O, wrapped in a trace when asked. It opens in two steps, so that the right to raw port
+// I/O is held for one moment only: OpenPorts opens and claims the parallel ports (direct
+// I/O) or builds the board; the program then gives up every privilege; OpenFiles reads the
+// simulated chip's file, creates the trace and makes the chain serve DlPortWritePortUchar
+// and DlPortReadPortUchar. Closing it (or its destructor) writes the simulated chip's file,
 // gives the parallel port back to the kernel and leaves no back end chosen.
 
 #include <memory>
@@ -14,11 +17,20 @@ class CSimulatedBoard;
 
 class CPortSession {
   public:
-    // Null when the back end cannot be opened; strError then names the port, the base and
-    // the operating system's reason (and points at --simulate), or the file that failed.
+    // The first step. Null when a port cannot be opened; strError then names the port,
+    // the base and the operating system's reason (and points at --simulate), or what is
+    // wrong with the options. For direct I/O a crash from now on leaves the control lines
+    // idle.
+    static std::unique_ptr<CPortSession> OpenPorts(const PortOptions& options,
+                                                   std::string& strError);
+    // Both steps at once, for a caller that holds no privilege.
     static std::unique_ptr<CPortSession> Open(const PortOptions& options, std::string& strError);
 
     virtual ~CPortSession() = default;
+
+    // The second step. False when the chip file cannot be read or the trace cannot be
+    // created; strError then names the file and the reason, and nothing is served.
+    virtual bool OpenFiles(std::string& strError) = 0;
 
     // What the program runs on, for the user to see: "simulated 27C512", or the direct
     // port(s) with their physical bases.

@@ -192,7 +192,8 @@ TEST_F(MorvexBinaryTest, CommandLineFileThatDoesNotExistEndsWithoutAWindow) {
     // "Fehler-> ... kann nicht geöffnet werden!" waits for the person.
     EXPECT_TRUE(IsRunning());
     const Outcome outcome = Terminate();
-    EXPECT_EQ(outcome.nStatus, 1) << "start-up failed; the program ended on its own terms";
+    EXPECT_EQ(outcome.nStatus, 128 + SIGTERM)
+        << "the box closed, start-up failed, and the exit status names the signal";
     EXPECT_TRUE(ConfigFiles().empty());
 }
 
@@ -201,7 +202,8 @@ TEST_F(MorvexBinaryTest, SigtermAfterStartUpSavesTheSettingsAndLeavesTheBoardIdl
     Start({"--simulate", "--trace=" + strTrace});
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(); }));
     const Outcome outcome = Terminate();
-    EXPECT_EQ(outcome.nStatus, 0) << "SIGTERM closes the window the normal way\n" << outcome.strErr;
+    EXPECT_EQ(outcome.nStatus, 128 + SIGTERM)
+        << "SIGTERM closes the window the normal way\n" << outcome.strErr;
 
     const std::string strSettings = ReadWholeFile(SettingsFile());
     for (const char* pszEntry : {"Rect=", "Icon=0", "Max=0", "Lpt=0", "Tool=1", "Status=1"}) {

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,9 +52,18 @@ class CFakeDirectIoSystem : public CDirectIoSystem {
         return 0xCE;
     }
     void OutByte(WORD wPort, BYTE byValue) override {
+        if (m_nOutReport >= 0) {
+            // Only async-signal-safe calls: this runs in a crash handler.
+            char szLine[16];
+            const int nLength =
+                std::snprintf(szLine, sizeof szLine, "out %X %02X\n", wPort, byValue);
+            [[maybe_unused]] const ssize_t nWritten = ::write(m_nOutReport, szLine, nLength);
+            return;
+        }
         m_calls.push_back(FormatText("out %X %02X", wPort, byValue));
     }
     std::string ParportProcDir() const override { return m_strProcDir; }
+    bool IsRoot() const override { return m_bRoot; }
 
     std::vector<std::string> m_calls;
     int m_nGrantError = 0;
@@ -57,6 +72,10 @@ class CFakeDirectIoSystem : public CDirectIoSystem {
     std::string m_strProcDir = "/nonexistent-proc/parport";
     int m_nNextFd = 10;
     int m_nOpenDevices = 0;
+    bool m_bRoot = true;
+    // Where OutByte also reports its writes, as "out PORT VALUE" lines, when not negative:
+    // a pipe to a test that watches a child process crash.
+    int m_nOutReport = -1;
 };
 
 class DirectPortTest : public ::testing::Test {
@@ -144,8 +163,18 @@ TEST_F(DirectPortTest, FailureNamesPortBaseAndReasonAndPointsAtTheSimulator) {
          [](CFakeDirectIoSystem& system) {
              system.m_requestErrors[ParportRequest::Exclusive] = EBUSY;
          },
-         "cannot open LPT1 at physical base 0x378 for direct I/O: cannot claim exclusively "
-         "/dev/parport0: Device or resource busy" +
+         "cannot open LPT1 at physical base 0x378 for direct I/O: another program holds "
+         "/dev/parport0 (Device or resource busy)" +
+             strSimulate},
+        {0x378, 0x278,
+         [](CFakeDirectIoSystem& system) { system.m_requestErrors[ParportRequest::Claim] = ENXIO; },
+         "cannot open LPT1 at physical base 0x378 for direct I/O: another program holds "
+         "/dev/parport0 (No such device or address)" +
+             strSimulate},
+        {0x378, 0x278, [](CFakeDirectIoSystem& system) { system.m_nGrantError = ENOSYS; },
+         "cannot open LPT1 at physical base 0x378 for direct I/O: this kernel or container "
+         "offers no port I/O at all (ioperm and iopl: Function not implemented); run the "
+         "program on the machine the port is in, outside a container" +
              strSimulate},
         {0x3BC, 0xFFFE, [](CFakeDirectIoSystem&) {},
          "cannot open LPT2 at physical base 0xFFFE for direct I/O: no such port: its control "
@@ -174,6 +203,75 @@ TEST_F(DirectPortTest, ClaimIsGivenBackWhenTheSecondPortFails) {
     const std::vector<std::string> expected = {"open /dev/parport0", "exclusive 10", "claim 10",
                                                "ioperm 378 3",       "release 10",   "close 10"};
     EXPECT_EQ(m_system.m_calls, expected);
+}
+
+// The capability opens every port of the machine. A user who is not root may address a
+// parallel port only: a standard base, or one the kernel lists; any other is refused before
+// any access is granted.
+TEST_F(DirectPortTest, WithoutRootOnlyParallelPortsAreOpened) {
+    AddKernelPort("parport0", "53264\t0\n");
+    const struct {
+        WORD wLpt1;
+        WORD wLpt2;
+        bool bOpens;
+    } cases[] = {
+        {0x378, 0x278, true},
+        {0x3BC, 0xD010, true},
+        {0xE000, 0x278, false},
+        {0x378, 0x80, false},
+    };
+    for (const auto& c : cases) {
+        CFakeDirectIoSystem system;
+        system.m_strProcDir = m_procDir.string();
+        system.m_bRoot = false;
+        std::string strError;
+        EXPECT_EQ(CDirectPortBackEnd::Open(c.wLpt1, c.wLpt2, strError, system) != nullptr, c.bOpens)
+            << strError;
+        if (!c.bOpens) {
+            const WORD wRefused = c.wLpt1 == 0xE000 ? c.wLpt1 : c.wLpt2;
+            EXPECT_NE(strError.find(FormatText("0x%X is neither a parallel port the kernel lists "
+                                               "nor a standard one (0x378, 0x278, 0x3BC); only "
+                                               "root may address other ports",
+                                               wRefused)),
+                      std::string::npos)
+                << strError;
+            for (const std::string& strCall : system.m_calls) {
+                EXPECT_FALSE(strCall.starts_with("iopl") ||
+                             strCall.starts_with(FormatText("ioperm %X", wRefused)))
+                    << strCall;
+            }
+        }
+    }
+}
+
+// A crash leaves the board's control lines idle: the handler writes the sequence it was
+// armed with to the port the program last chose, then the signal ends the program.
+TEST_F(DirectPortTest, ACrashWritesTheArmedSequenceToTheChosenPortBeforeTheProgramEnds) {
+    int anPipe[2];
+    ASSERT_EQ(::pipe(anPipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(anPipe[0]);
+        CFakeDirectIoSystem system;
+        std::string strError;
+        auto pPort = CDirectPortBackEnd::Open(0x378, 0xD010, strError, system);
+        static WORD s_wBase = 0x278;
+        static constexpr RegisterWrite s_writes[] = {{0, 7}, {2, 0x0D}, {0, 3}};
+        pPort->ArmCrashSequence(&s_wBase, s_writes);
+        system.m_nOutReport = anPipe[1];
+        std::abort();
+    }
+    ::close(anPipe[1]);
+    std::string strReported;
+    char buffer[256];
+    for (ssize_t nRead; (nRead = ::read(anPipe[0], buffer, sizeof buffer)) > 0;) {
+        strReported.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    ::close(anPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGABRT) << nStatus;
+    EXPECT_EQ(strReported, "out D010 07\nout D012 0D\nout D010 03\n");
 }
 
 TEST_F(DirectPortTest, AccessOutsideTheOpenedRegistersStopsTheProgram) {
