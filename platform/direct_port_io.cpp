@@ -235,26 +235,26 @@ bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError
             "0x278, 0x3BC); only root may address other ports",
             port.wPhysical);
     } else {
-        const std::string strDevice = FindParportDevice(m_system.ParportProcDir(), port.wPhysical);
-        nError = strDevice.empty() ? 0 : ClaimParport(strDevice, strReason);
-        if (nError == 0) {
-            nError = port.wPhysical + REGISTER_SPAN <= IOPERM_LIMIT
-                         ? m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN))
-                         : m_system.GrantAllPorts();
-            if (nError == ENOSYS) {
-                strReason =
-                    "this kernel or container offers no port I/O at all (ioperm and iopl: " +
-                    std::string(std::strerror(nError)) +
-                    "); run the program on the machine the port is in, outside a container";
-            } else if (nError != 0) {
-                strReason =
-                    FormatText("no access to the port registers: %s", std::strerror(nError));
-                if (IsPermissionError(nError)) {
-                    strReason +=
-                        " (direct I/O needs root or the CAP_SYS_RAWIO capability: setcap "
-                        "cap_sys_rawio+ep on the program)";
-                }
+        // The right to the registers first: a user who lacks it must not make the kernel's
+        // claim touch the port either.
+        nError = port.wPhysical + REGISTER_SPAN <= IOPERM_LIMIT
+                     ? m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN))
+                     : m_system.GrantAllPorts();
+        if (nError == ENOSYS) {
+            strReason = "this kernel or container offers no port I/O at all (ioperm and iopl: " +
+                        std::string(std::strerror(nError)) +
+                        "); run the program on the machine the port is in, outside a container";
+        } else if (nError != 0) {
+            strReason = FormatText("no access to the port registers: %s", std::strerror(nError));
+            if (IsPermissionError(nError)) {
+                strReason +=
+                    " (direct I/O needs root or the CAP_SYS_RAWIO capability: setcap "
+                    "cap_sys_rawio+ep on the program)";
             }
+        } else {
+            const std::string strDevice =
+                FindParportDevice(m_system.ParportProcDir(), port.wPhysical);
+            nError = strDevice.empty() ? 0 : ClaimParport(strDevice, strReason);
         }
     }
     if (strReason.empty()) {

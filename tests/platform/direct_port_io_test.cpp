@@ -112,11 +112,14 @@ TEST_F(DirectPortTest, ClaimsTheKernelsPortsAndMapsLogicalToPhysicalRegisters) {
     pPort->WritePort(0x27A, 0x04);
     pPort->Release();
     pPort->Release();
-    const std::vector<std::string> expected = {
-        "open /dev/parport0", "exclusive 10", "claim 10",    "ioperm 3BC 3",
-        "open /dev/parport1", "exclusive 11", "claim 11",    "iopl 3",
-        "out 3BC 05",         "in 3BE",       "out D010 07", "out D012 04",
-        "release 10",         "close 10",     "release 11",  "close 11"};
+    const std::vector<std::string> expected = {"ioperm 3BC 3", "open /dev/parport0",
+                                               "exclusive 10", "claim 10",
+                                               "iopl 3",       "open /dev/parport1",
+                                               "exclusive 11", "claim 11",
+                                               "out 3BC 05",   "in 3BE",
+                                               "out D010 07",  "out D012 04",
+                                               "release 10",   "close 10",
+                                               "release 11",   "close 11"};
     EXPECT_EQ(m_system.m_calls, expected);
 }
 
@@ -127,7 +130,7 @@ TEST_F(DirectPortTest, PortsTheKernelDoesNotListOrWithoutDeviceNodeAreUsedUnclai
     auto pPort = CDirectPortBackEnd::Open(0x378, 0x278, strError, m_system);
     ASSERT_NE(pPort, nullptr) << strError;
     pPort.reset();
-    const std::vector<std::string> expected = {"open /dev/parport0", "ioperm 378 3",
+    const std::vector<std::string> expected = {"ioperm 378 3", "open /dev/parport0",
                                                "ioperm 278 3"};
     EXPECT_EQ(m_system.m_calls, expected);
 }
@@ -200,8 +203,8 @@ TEST_F(DirectPortTest, ClaimIsGivenBackWhenTheSecondPortFails) {
     m_system.m_strProcDir = m_procDir.string();
     std::string strError;
     EXPECT_EQ(CDirectPortBackEnd::Open(0x378, 0xFFFF, strError, m_system), nullptr);
-    const std::vector<std::string> expected = {"open /dev/parport0", "exclusive 10", "claim 10",
-                                               "ioperm 378 3",       "release 10",   "close 10"};
+    const std::vector<std::string> expected = {"ioperm 378 3", "open /dev/parport0", "exclusive 10",
+                                               "claim 10",     "release 10",         "close 10"};
     EXPECT_EQ(m_system.m_calls, expected);
 }
 
