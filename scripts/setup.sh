@@ -10,6 +10,7 @@ MORVEX_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
+    qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )
 
 morvex_install_missing() {
