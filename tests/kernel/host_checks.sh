@@ -1,0 +1,89 @@
+# The host side of each case: check_NAME looks at what case_NAME (guest_cases.sh) left in
+# $DIR and at the device side of its windows ($DIR/WINDOW.dev), and calls fail for every
+# assertion that does not hold and note for the counts worth reporting.
+
+# The device saw exactly the program's trace, after ppdev's claim writes for the ports in
+# CLAIMED (their control registers, in the order the program opens them).
+# expect_device_matches_trace WINDOW TRACE LPT1_BASE LPT2_BASE CLAIMED...
+expect_device_matches_trace() {
+    local window=$1 trace=$2 lpt1=$3 lpt2=$4
+    shift 4
+    if ! have_window "$window" || ! have_file "$trace" "the program's trace"; then
+        return
+    fi
+    local result
+    read -r -a result < <(awk -v trace="$DIR/$trace" -v claims="$*" -v lpt1="$lpt1" \
+        -v lpt2="$lpt2" -f "$KERNEL_TEST_DIR/compare_accesses.awk" "$DIR/$window.dev")
+    if [ ${#result[@]} -lt 4 ]; then
+        fail "$window: the comparison with $trace did not run"
+    elif [ "${result[0]}" = match ]; then
+        note "$window: ${result[1]} accesses on the device = ${result[2]} claim writes" \
+            "+ ${result[3]} of $trace, matched"
+    else
+        fail "$window: the device side differs from $trace (the device saw ${result[1]}" \
+            "accesses, expected ${result[2]} claim writes + ${result[3]}): ${result[*]:4}"
+    fi
+}
+
+# Every access after the first SKIP ones lies within LOW to HIGH (hexadecimal).
+# expect_ports_within WINDOW SKIP LOW HIGH
+expect_ports_within() {
+    have_window "$1" || return
+    local outside
+    outside=$(awk -v skip="$2" -v low="$3" -v high="$4" '
+        function hex(t, i, n) { n = 0; for (i = 1; i <= length(t); i++) n = n * 16 + index("0123456789ABCDEF", substr(t, i, 1)) - 1; return n }
+        NR > skip && (hex($2) < hex(low) || hex($2) > hex(high)) { n++; if (first == "") first = $0 }
+        END { if (n) print n " accesses, the first: " first }' "$DIR/$1.dev")
+    if [ -n "$outside" ]; then
+        fail "$1: the operation touched ports outside $3 to $4: $outside"
+    fi
+}
+
+expect_exit() {
+    local name=$1 wanted=$2 code
+    code=$(cat "$DIR/$name.rc" 2>/dev/null)
+    if [ "$code" != "$wanted" ]; then
+        fail "$name: exit status ${code:-unknown}, expected $wanted; its error output: $(error_text "$name")"
+    fi
+}
+
+error_text() {
+    if [ -s "$DIR/$1.err" ]; then
+        printf '"%s"' "$(tr '\n' ' ' <"$DIR/$1.err")"
+    else
+        echo "none"
+    fi
+}
+
+centiseconds() {
+    printf '%d.%02d' $(($1 / 100)) $(($1 % 100))
+}
+
+have_window() {
+    have_file "$1.dev" "the device side of window $1"
+}
+
+have_file() {
+    if [ -f "$DIR/$1" ]; then
+        return 0
+    fi
+    fail "no $2 ($1)"
+    return 1
+}
+
+check_blank_check_lpt1() {
+    expect_exit cli 0
+    expect_device_matches_trace cli cli.trace 378 278 37A
+}
+
+check_lpt2() {
+    expect_exit cli 0
+    expect_device_matches_trace cli cli.trace 378 278 37A 27A
+    expect_ports_within cli 4 278 27A
+}
+
+check_iopl() {
+    expect_exit cli 0
+    expect_device_matches_trace cli cli.trace E000 278 E002 27A
+    expect_ports_within cli 4 E000 E002
+}
