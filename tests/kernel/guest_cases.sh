@@ -21,3 +21,31 @@ case_iopl() {
     run cli "$CLI" --lpt1=0xe000 --type=27C64 --trace="$DIR/cli.trace" empty
     window_close
 }
+
+# A second program on a port that the first one holds.
+case_exclusive() {
+    window_open both
+    start holder "$CLI" --type=27C512 --trace="$DIR/holder.trace" read "$DIR/holder.bin"
+    wait_for_file holder "$DIR/holder.trace"
+    local began
+    began=$(uptime_cs)
+    run second "$CLI" --type=27C64 --trace="$DIR/second.trace" empty
+    echo $(($(uptime_cs) - began)) >"$DIR/second.cs"
+    if running holder; then
+        echo yes >"$DIR/holder_ran_on"
+    fi
+    finish holder
+    window_close
+    cat /proc/sys/dev/parport/parport0/devices/active >"$DIR/active_after"
+}
+
+# SIGTERM while a 27C512 read runs: the program stops at the next address and puts the
+# control nibble to idle before it ends.
+case_sigterm() {
+    window_open cli
+    start cli "$CLI" --type=27C512 --trace="$DIR/cli.trace" read "$DIR/cli.bin"
+    wait_for_file cli "$DIR/cli.trace"
+    kill -TERM "$(pid_of cli)"
+    finish cli
+    window_close
+}

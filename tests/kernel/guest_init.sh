@@ -65,6 +65,34 @@ run() {
     echo $? >"$DIR/$name.rc"
 }
 
+# start NAME COMMAND...: the same in the background; finish NAME waits for it.
+start() {
+    name=$1
+    shift
+    "$@" >"$DIR/$name.out" 2>"$DIR/$name.err" &
+    eval "PID_$name=$!"
+}
+
+pid_of() {
+    eval "echo \$PID_$1"
+}
+
+finish() {
+    wait "$(pid_of "$1")"
+    echo $? >"$DIR/$1.rc"
+}
+
+running() {
+    kill -0 "$(pid_of "$1")" 2>/dev/null
+}
+
+# Waits until FILE has content, or until process NAME has ended.
+wait_for_file() {
+    while [ ! -s "$2" ] && running "$1"; do
+        sleep 0.02
+    done
+}
+
 uptime_cs() {
     read -r seconds _ </proc/uptime
     echo "${seconds%.*}${seconds#*.}"

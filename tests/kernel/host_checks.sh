@@ -2,6 +2,25 @@
 # $DIR and at the device side of its windows ($DIR/WINDOW.dev), and calls fail for every
 # assertion that does not hold and note for the counts worth reporting.
 
+# The register accesses of one expander write transaction (ExpWrite) on the port at BASE:
+# select, instruction on the bus, PROG low, value on the bus, PROG high, rest. The port
+# inverts control bits 0, 1 and 3, so a nibble goes out XOR 0x0B.
+exp_write() {
+    local base=$((16#$1)) index=$2 value=$3
+    local select=5 strobe=4
+    if [ "$index" -ge 4 ]; then
+        select=3
+        strobe=2
+    fi
+    printf 'W %X %02X\n' $base $select $((base + 2)) $(((4 | (index & 3)) ^ 0x0B)) \
+        $base $strobe $((base + 2)) $((value ^ 0x0B)) $base $select $base 7
+}
+
+# The programming voltage off: the control nibble (index 6) to idle.
+idle_write() {
+    exp_write "$1" 6 3
+}
+
 # The device saw exactly the program's trace, after ppdev's claim writes for the ports in
 # CLAIMED (their control registers, in the order the program opens them).
 # expect_device_matches_trace WINDOW TRACE LPT1_BASE LPT2_BASE CLAIMED...
@@ -39,11 +58,38 @@ expect_ports_within() {
     fi
 }
 
+# The device side of WINDOW begins or ends with the accesses that COMMAND prints.
+# expect_lines WINDOW begins|ends WHAT COMMAND...
+expect_lines() {
+    local window=$1 where=$2 what=$3
+    shift 3
+    have_window "$window" || return
+    local wanted actual count
+    wanted=$("$@")
+    count=$(printf '%s\n' "$wanted" | wc -l)
+    if [ "$where" = begins ]; then
+        actual=$(head -n "$count" "$DIR/$window.dev")
+    else
+        actual=$(tail -n "$count" "$DIR/$window.dev")
+    fi
+    if [ "$actual" != "$wanted" ]; then
+        fail "$window: the device side $where not with $what;" \
+            "expected $(tr '\n' ' ' <<<"$wanted"), saw $(tr '\n' ' ' <<<"$actual")"
+    fi
+}
+
 expect_exit() {
     local name=$1 wanted=$2 code
     code=$(cat "$DIR/$name.rc" 2>/dev/null)
     if [ "$code" != "$wanted" ]; then
         fail "$name: exit status ${code:-unknown}, expected $wanted; its error output: $(error_text "$name")"
+    fi
+}
+
+# expect_stderr NAME WHAT EXTENDED_REGEX: the program's error output matches.
+expect_stderr() {
+    if ! grep -Eqi -- "$3" "$DIR/$1.err" 2>/dev/null; then
+        fail "$1: its error output does not $2: $(error_text "$1")"
     fi
 }
 
@@ -86,4 +132,38 @@ check_iopl() {
     expect_exit cli 0
     expect_device_matches_trace cli cli.trace E000 278 E002 27A
     expect_ports_within cli 4 E000 E002
+}
+
+check_exclusive() {
+    expect_exit second 2
+    expect_stderr second "name the port" 'LPT1'
+    expect_stderr second "say that another program holds the port" \
+        'another program|held by|in use|busy'
+    if [ ! -f "$DIR/holder_ran_on" ]; then
+        fail "second: the first program had ended before the second one did: the second waited"
+    else
+        note "second: exit status $(cat "$DIR/second.rc") after $(centiseconds "$(cat "$DIR/second.cs")") s," \
+            "while the first program still ran"
+    fi
+    expect_exit holder 0
+    expect_device_matches_trace both holder.trace 378 278 37A
+    local active
+    active=$(cat "$DIR/active_after" 2>/dev/null)
+    if [ "$active" != none ]; then
+        fail "after both: /proc/sys/dev/parport/parport0/devices/active reads '$active', not none"
+    fi
+}
+
+check_sigterm() {
+    expect_exit cli 143
+    expect_stderr cli "say where it stopped" 'SIGTERM: stopped at address [0-9a-f]+, control lines idle'
+    local address
+    address=$(sed -n 's/.*stopped at address \([0-9a-f]*\),.*/\1/p' "$DIR/cli.err")
+    if [ -n "$address" ] && [ $((16#$address)) -ge $((16#FFFF)) ]; then
+        fail "cli: stopped at address $address, not in the middle of the read"
+    elif [ -n "$address" ]; then
+        note "cli: stopped at address $address"
+    fi
+    expect_device_matches_trace cli cli.trace 378 278 37A
+    expect_lines cli ends "the idle write of the control nibble" idle_write 378
 }

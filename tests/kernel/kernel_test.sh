@@ -26,7 +26,7 @@ boot_table() {
         lpt1)
             PORTS="378 E000"
             PARPORT_IO="378"
-            CASES="blank_check_lpt1"
+            CASES="blank_check_lpt1 exclusive sigterm"
             ;;
         three_ports)
             PORTS="378 278 E000"
