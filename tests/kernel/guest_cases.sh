@@ -49,3 +49,27 @@ case_sigterm() {
     finish cli
     window_close
 }
+
+# As user tester (in group lp, like a Debian user who may use the printer port): without
+# the capability, with it, and with it on a base the kernel does not list as a port.
+case_privilege() {
+    cp "$CLI" /tmp/morvex-cli-rawio
+    setcap cap_sys_rawio+ep /tmp/morvex-cli-rawio 2>"$DIR/setcap.err"
+
+    window_open no_capability
+    run no_capability "$AS_TESTER" "$CLI" --type=27C64 --trace="$DIR/no_capability.trace" empty
+    window_close
+
+    window_open capability
+    start capability "$AS_TESTER" /tmp/morvex-cli-rawio --type=27C512 \
+        --trace="$DIR/capability.trace" read "$DIR/capability.bin"
+    wait_for_file capability "$DIR/capability.trace"
+    grep -E '^(State|CapEff):' "/proc/$(pid_of capability)/status" >"$DIR/capability.status"
+    finish capability
+    window_close
+
+    window_open not_a_port
+    run not_a_port "$AS_TESTER" /tmp/morvex-cli-rawio --lpt1=0xe000 --type=27C64 \
+        --trace="$DIR/not_a_port.trace" empty
+    window_close
+}

@@ -32,6 +32,15 @@ insmod /morvex/modules/parport.ko || fail_boot "cannot load parport.ko"
 insmod /morvex/modules/parport_pc.ko io="$morvex_io" irq=none || fail_boot "cannot load parport_pc.ko"
 insmod /morvex/modules/ppdev.ko || fail_boot "cannot load ppdev.ko"
 
+# AS_TESTER PROGRAM ARGUMENTS...: runs a program as user tester, in the same process, so
+# that a background run's process id is the program's.
+AS_TESTER=/morvex/as-tester
+cat >"$AS_TESTER" <<'SCRIPT'
+#!/bin/sh
+exec su -s /bin/sh -c 'exec "$0" "$@"' -- tester "$@"
+SCRIPT
+chmod 755 "$AS_TESTER"
+
 # The device nodes as Debian's udev rules leave them: group lp may claim the ports.
 chgrp lp /dev/parport* && chmod 660 /dev/parport* || fail_boot "no /dev/parport device"
 

@@ -44,6 +44,29 @@ expect_device_matches_trace() {
     fi
 }
 
+# The device saw no access in WINDOW but, at most, ppdev's claim writes for CLAIMED.
+# expect_no_program_access WINDOW CLAIMED...
+expect_no_program_access() {
+    local window=$1
+    shift
+    have_window "$window" || return
+    local claims=0 control
+    for control in "$@"; do
+        if [ "$(sed -n "$((claims + 1)),$((claims + 2))p" "$DIR/$window.dev")" = \
+            "$(printf 'W %s 0C\nW %s 0C' "$control" "$control")" ]; then
+            claims=$((claims + 2))
+        fi
+    done
+    local total
+    total=$(wc -l <"$DIR/$window.dev")
+    if [ "$total" -eq "$claims" ]; then
+        note "$window: no access on the device but $claims claim writes"
+    else
+        fail "$window: the device saw $((total - claims)) accesses besides $claims claim writes," \
+            "the first: $(sed -n "$((claims + 1))p" "$DIR/$window.dev")"
+    fi
+}
+
 # Every access after the first SKIP ones lies within LOW to HIGH (hexadecimal).
 # expect_ports_within WINDOW SKIP LOW HIGH
 expect_ports_within() {
@@ -166,4 +189,31 @@ check_sigterm() {
     fi
     expect_device_matches_trace cli cli.trace 378 278 37A
     expect_lines cli ends "the idle write of the control nibble" idle_write 378
+}
+
+check_privilege() {
+    if [ -s "$DIR/setcap.err" ]; then
+        fail "setcap failed: $(cat "$DIR/setcap.err")"
+    fi
+    expect_exit no_capability 2
+    expect_stderr no_capability "name the port and its base" 'LPT1.*0x378'
+    expect_stderr no_capability "name the missing capability" 'CAP_SYS_RAWIO'
+    expect_no_program_access no_capability 37A
+
+    expect_exit capability 0
+    local state capabilities
+    state=$(awk '$1 == "State:" { print $2 }' "$DIR/capability.status" 2>/dev/null)
+    capabilities=$(awk '$1 == "CapEff:" { print $2 }' "$DIR/capability.status" 2>/dev/null)
+    if [ -z "$capabilities" ] || [ "$state" = Z ]; then
+        fail "capability: its /proc status could not be read while it ran"
+    elif [ $((16#$capabilities)) -ne 0 ]; then
+        fail "capability: while the operation ran its effective capabilities were $capabilities, not 0"
+    else
+        note "capability: effective capabilities 0 while the operation ran"
+    fi
+    expect_device_matches_trace capability capability.trace 378 278 37A
+
+    expect_exit not_a_port 2
+    expect_stderr not_a_port "name the base" '0xE000'
+    expect_no_program_access not_a_port
 }

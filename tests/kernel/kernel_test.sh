@@ -26,7 +26,7 @@ boot_table() {
         lpt1)
             PORTS="378 E000"
             PARPORT_IO="378"
-            CASES="blank_check_lpt1 exclusive sigterm"
+            CASES="blank_check_lpt1 exclusive sigterm privilege"
             ;;
         three_ports)
             PORTS="378 278 E000"
@@ -90,6 +90,7 @@ copy_with_libraries() {
 build_initramfs() {
     local work=$1 cli=$2
     need_command cpio cpio
+    need_command setcap libcap2-bin
     local busybox
     busybox=$(command -v busybox) || die "busybox is missing: install the Debian package busybox-static"
     if ldd "$busybox" >/dev/null 2>&1; then
@@ -112,11 +113,12 @@ build_initramfs() {
     done
     install -m 755 "$KERNEL_TEST_DIR/guest_init.sh" "$ROOT/init"
     cp "$KERNEL_TEST_DIR/guest_cases.sh" "$ROOT/morvex/"
-    printf 'root:x:0:0:root:/tmp:/bin/sh\n' >"$ROOT/etc/passwd"
-    printf 'root:x:0:\nlp:x:7:\n' >"$ROOT/etc/group"
+    printf 'root:x:0:0:root:/tmp:/bin/sh\ntester:x:1000:1000:tester:/tmp:/bin/sh\n' >"$ROOT/etc/passwd"
+    printf 'root:x:0:\nlp:x:7:tester\ntester:x:1000:\n' >"$ROOT/etc/group"
     printf 'CLI=%q\n' "$cli" >"$ROOT/morvex/programs.sh"
 
     copy_with_libraries "$cli"
+    copy_with_libraries "$(command -v setcap)"
     (cd "$ROOT" && find . | cpio -o -H newc -R 0:0 --quiet) >"$work/initramfs.cpio" ||
         die "cannot write $work/initramfs.cpio"
     rm -rf "$ROOT"
