@@ -1,7 +1,7 @@
 # The guest side of each case: case_NAME runs the programs on the emulated ports and leaves
 # what the host checks in $DIR (see host_checks.sh for check_NAME). Accesses between
-# window_open and window_close are what the device saw of them. $CLI is the console
-# program, at its path in the build tree.
+# window_open and window_close are what the device saw of them. $CLI and $GUI are the
+# programs, at their paths in the build tree.
 
 case_blank_check_lpt1() {
     window_open cli
@@ -72,4 +72,30 @@ case_privilege() {
     run not_a_port "$AS_TESTER" /tmp/morvex-cli-rawio --lpt1=0xe000 --type=27C64 \
         --trace="$DIR/not_a_port.trace" empty
     window_close
+}
+
+# The desktop program on the offscreen platform: it sends the power-on sequence when its
+# form is made. Once its SIGTERM handler is in place, SIGTERM closes it the normal way.
+case_desktop() {
+    mkdir -p /tmp/desktop-home /tmp/desktop-runtime
+    chmod 700 /tmp/desktop-runtime
+    window_open gui
+    start gui env QT_QPA_PLATFORM=offscreen HOME=/tmp/desktop-home \
+        XDG_RUNTIME_DIR=/tmp/desktop-runtime "$GUI" --trace="$DIR/gui.trace"
+    local pid
+    pid=$(pid_of gui)
+    while running gui && ! catches_sigterm "$pid"; do
+        sleep 0.02
+    done
+    kill -TERM "$pid"
+    finish gui
+    window_close
+}
+
+# SIGTERM is signal 15: bit 14 of the caught-signals mask.
+catches_sigterm() {
+    [ "$(readlink "/proc/$1/exe")" = "$GUI" ] || return 1
+    local mask
+    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
+    [ $((0x$mask & 0x4000)) -ne 0 ]
 }

@@ -16,6 +16,16 @@ exp_write() {
         $base $strobe $((base + 2)) $((value ^ 0x0B)) $base $select $base 7
 }
 
+# Address and data nibbles 0, the control nibble idle (0x3), the spare nibble 0.
+power_on_sequence() {
+    local index
+    for index in 0 1 2 3 4 5; do
+        exp_write "$1" "$index" 0
+    done
+    exp_write "$1" 6 3
+    exp_write "$1" 7 0
+}
+
 # The programming voltage off: the control nibble (index 6) to idle.
 idle_write() {
     exp_write "$1" 6 3
@@ -216,4 +226,12 @@ check_privilege() {
     expect_exit not_a_port 2
     expect_stderr not_a_port "name the base" '0xE000'
     expect_no_program_access not_a_port
+}
+
+check_desktop() {
+    expect_exit gui 143
+    expect_device_matches_trace gui gui.trace 378 278 37A
+    expect_lines gui begins "the power-on sequence after the claim writes" \
+        eval 'printf "W 37A 0C\nW 37A 0C\n"; power_on_sequence 378'
+    expect_lines gui ends "the idle write of the control nibble" idle_write 378
 }

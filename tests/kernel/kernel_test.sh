@@ -4,7 +4,7 @@
 # without --simulate (ioperm/iopl and in/out instructions, the ports claimed through
 # ppdev), and compares every access the emulated device saw with the program's own trace.
 #
-#   kernel_test.sh initramfs WORK CLI
+#   kernel_test.sh initramfs WORK CLI [GUI OFFSCREEN_PLUGIN]
 #       builds WORK/initramfs.cpio: static busybox, the kernel's parport modules, the
 #       programs with their libraries at their paths, the guest scripts
 #   kernel_test.sh boot WORK NAME
@@ -26,7 +26,7 @@ boot_table() {
         lpt1)
             PORTS="378 E000"
             PARPORT_IO="378"
-            CASES="blank_check_lpt1 exclusive sigterm privilege"
+            CASES="blank_check_lpt1 exclusive sigterm privilege desktop"
             ;;
         three_ports)
             PORTS="378 278 E000"
@@ -88,7 +88,7 @@ copy_with_libraries() {
 }
 
 build_initramfs() {
-    local work=$1 cli=$2
+    local work=$1 cli=$2 gui=${3:-} plugin=${4:-}
     need_command cpio cpio
     need_command setcap libcap2-bin
     local busybox
@@ -100,7 +100,7 @@ build_initramfs() {
     kernel=$(find_kernel) || exit 1
     version=${kernel#/boot/vmlinuz-}
 
-    rm -f "$work/initramfs.cpio" "$work/kernel"
+    rm -f "$work/initramfs.cpio" "$work/kernel" "$work/gui"
     ROOT=$work/initramfs-root
     rm -rf "$ROOT"
     mkdir -p "$ROOT"/{bin,dev,proc,sys,tmp,etc,morvex/modules}
@@ -115,14 +115,24 @@ build_initramfs() {
     cp "$KERNEL_TEST_DIR/guest_cases.sh" "$ROOT/morvex/"
     printf 'root:x:0:0:root:/tmp:/bin/sh\ntester:x:1000:1000:tester:/tmp:/bin/sh\n' >"$ROOT/etc/passwd"
     printf 'root:x:0:\nlp:x:7:tester\ntester:x:1000:\n' >"$ROOT/etc/group"
-    printf 'CLI=%q\n' "$cli" >"$ROOT/morvex/programs.sh"
+    printf 'CLI=%q\nGUI=%q\n' "$cli" "$gui" >"$ROOT/morvex/programs.sh"
 
     copy_with_libraries "$cli"
     copy_with_libraries "$(command -v setcap)"
+    if [ -n "$gui" ]; then
+        copy_with_libraries "$gui"
+        copy_with_libraries "$plugin"
+        # Qt finds its fonts through fontconfig.
+        cp -r /etc/fonts "$ROOT/etc/"
+        if [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]; then
+            copy_in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+        fi
+    fi
     (cd "$ROOT" && find . | cpio -o -H newc -R 0:0 --quiet) >"$work/initramfs.cpio" ||
         die "cannot write $work/initramfs.cpio"
     rm -rf "$ROOT"
     echo "$kernel" >"$work/kernel"
+    echo "$gui" >"$work/gui"
     echo "initramfs: $(du -m "$work/initramfs.cpio" | cut -f1) MB for $kernel"
 }
 
@@ -251,6 +261,10 @@ run_boot() {
         die "no initramfs in $work: the kernel_initramfs test builds it"
     local kernel cases="$CASES" case_name
     kernel=$(cat "$work/kernel")
+    if [ -z "$(cat "$work/gui")" ]; then
+        echo "desktop: not run, the desktop program is not built"
+        cases=${cases/desktop/}
+    fi
     local dir=$work/$name
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -274,14 +288,14 @@ run_boot() {
 
 case ${1:-} in
     initramfs)
-        [ $# -eq 3 ] || die "usage: $0 initramfs WORK CLI"
-        mkdir -p "$2" && build_initramfs "$2" "$3"
+        [ $# -eq 3 ] || [ $# -eq 5 ] || die "usage: $0 initramfs WORK CLI [GUI OFFSCREEN_PLUGIN]"
+        mkdir -p "$2" && build_initramfs "$2" "$3" "${4:-}" "${5:-}"
         ;;
     boot)
         [ $# -eq 3 ] || die "usage: $0 boot WORK NAME"
         run_boot "$2" "$3"
         ;;
     *)
-        die "usage: $0 initramfs WORK CLI | boot WORK NAME"
+        die "usage: $0 initramfs WORK CLI [GUI OFFSCREEN_PLUGIN] | boot WORK NAME"
         ;;
 esac
