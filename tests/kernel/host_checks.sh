@@ -146,7 +146,7 @@ have_file() {
     if [ -f "$DIR/$1" ]; then
         return 0
     fi
-    fail "no $2 ($1)"
+    fail "$2 is missing ($1)"
     return 1
 }
 

@@ -88,7 +88,12 @@ copy_with_libraries() {
 }
 
 build_initramfs() {
-    local work=$1 cli=$2 gui=${3:-} plugin=${4:-}
+    local work=$1 cli gui=
+    cli=$(realpath -s "$2") || die "no program $2"
+    if [ -n "${3:-}" ]; then
+        gui=$(realpath -s "$3") || die "no program $3"
+    fi
+    local plugin=${4:-}
     need_command cpio cpio
     need_command setcap libcap2-bin
     local busybox
