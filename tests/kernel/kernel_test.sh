@@ -9,7 +9,8 @@
 #       programs with their libraries at their paths, the guest scripts
 #   kernel_test.sh boot WORK NAME
 #       boots one machine of the table below, runs its cases, checks them and prints
-#       each case's result, access counts and time; exit status 1 when any case failed
+#       each case's result, access counts and time (also to WORK/NAME/summary.txt); exit
+#       status 1 when any case failed
 #
 # The emulated port has no pins: a control-register read returns the last value written
 # with bits 7 and 6 set. So the access sequence is what is tested here, not a board's
@@ -266,14 +267,16 @@ run_boot() {
         die "no initramfs in $work: the kernel_initramfs test builds it"
     local kernel cases="$CASES" case_name
     kernel=$(cat "$work/kernel")
+    local dir=$work/$name
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # ctest shows the output of a passing test only when asked (-V); the summary stays.
+    exec > >(tee "$dir/summary.txt") 2>&1
+    echo "machine $name: ports $PORTS, parport_pc io=$PARPORT_IO, kernel $kernel"
     if [ -z "$(cat "$work/gui")" ]; then
         echo "desktop: not run, the desktop program is not built"
         cases=${cases/desktop/}
     fi
-    local dir=$work/$name
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    echo "machine $name: ports $PORTS, parport_pc io=$PARPORT_IO, kernel $kernel"
     local started=$SECONDS
     run_qemu "$dir" "$kernel" "$work/initramfs.cpio" "$cases" || die "machine $name failed"
     collect_results "$dir" || die "machine $name: no results"
