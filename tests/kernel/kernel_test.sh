@@ -193,8 +193,7 @@ run_qemu() {
 collect_results() {
     local dir=$1
     if ! grep -q '^MORVEX-RESULTS-END' "$dir/results.b64"; then
-        echo "the guest sent no results; the end of its console:"
-        tail -n 20 "$dir/console.log"
+        echo "the guest sent no results"
         return 1
     fi
     mkdir -p "$dir/out"
@@ -278,8 +277,11 @@ run_boot() {
         cases=${cases/desktop/}
     fi
     local started=$SECONDS
-    run_qemu "$dir" "$kernel" "$work/initramfs.cpio" "$cases" || die "machine $name failed"
-    collect_results "$dir" || die "machine $name: no results"
+    if ! run_qemu "$dir" "$kernel" "$work/initramfs.cpio" "$cases" || ! collect_results "$dir"; then
+        echo "the end of the guest's console:"
+        tail -n 20 "$dir/console.log"
+        die "machine $name failed"
+    fi
     source "$KERNEL_TEST_DIR/host_checks.sh"
     local failed=0
     for case_name in $cases; do
