@@ -11,6 +11,7 @@ MORVEX_PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
     appstream desktop-file-utils
+    qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )
 
 morvex_install_missing() {

@@ -1,0 +1,101 @@
+# The guest side of each case: case_NAME runs the programs on the emulated ports and leaves
+# what the host checks in $DIR (see host_checks.sh for check_NAME). Accesses between
+# window_open and window_close are what the device saw of them. $CLI and $GUI are the
+# programs, at their paths in the build tree.
+
+case_blank_check_lpt1() {
+    window_open cli
+    run cli "$CLI" --type=27C64 --trace="$DIR/cli.trace" empty
+    window_close
+}
+
+case_lpt2() {
+    window_open cli
+    run cli "$CLI" --port=lpt2 --type=27C64 --trace="$DIR/cli.trace" empty
+    window_close
+}
+
+# Above 0x3FF the program opens the ports with iopl rather than ioperm.
+case_iopl() {
+    window_open cli
+    run cli "$CLI" --lpt1=0xe000 --type=27C64 --trace="$DIR/cli.trace" empty
+    window_close
+}
+
+# A second program on a port that the first one holds.
+case_exclusive() {
+    window_open both
+    start holder "$CLI" --type=27C512 --trace="$DIR/holder.trace" read "$DIR/holder.bin"
+    wait_for_file holder "$DIR/holder.trace"
+    local began
+    began=$(uptime_cs)
+    run second "$CLI" --type=27C64 --trace="$DIR/second.trace" empty
+    echo $(($(uptime_cs) - began)) >"$DIR/second.cs"
+    if running holder; then
+        echo yes >"$DIR/holder_ran_on"
+    fi
+    finish holder
+    window_close
+    cat /proc/sys/dev/parport/parport0/devices/active >"$DIR/active_after"
+}
+
+# SIGTERM while a 27C512 read runs: the program stops at the next address and puts the
+# control nibble to idle before it ends.
+case_sigterm() {
+    window_open cli
+    start cli "$CLI" --type=27C512 --trace="$DIR/cli.trace" read "$DIR/cli.bin"
+    wait_for_file cli "$DIR/cli.trace"
+    kill -TERM "$(pid_of cli)"
+    finish cli
+    window_close
+}
+
+# As user tester (in group lp, like a Debian user who may use the printer port): without
+# the capability, with it, and with it on a base the kernel does not list as a port.
+case_privilege() {
+    cp "$CLI" /tmp/morvex-cli-rawio
+    setcap cap_sys_rawio+ep /tmp/morvex-cli-rawio 2>"$DIR/setcap.err"
+
+    window_open no_capability
+    run no_capability "$AS_TESTER" "$CLI" --type=27C64 --trace="$DIR/no_capability.trace" empty
+    window_close
+
+    window_open capability
+    start capability "$AS_TESTER" /tmp/morvex-cli-rawio --type=27C512 \
+        --trace="$DIR/capability.trace" read "$DIR/capability.bin"
+    wait_for_file capability "$DIR/capability.trace"
+    grep -E '^(State|CapEff):' "/proc/$(pid_of capability)/status" >"$DIR/capability.status"
+    finish capability
+    window_close
+
+    window_open not_a_port
+    run not_a_port "$AS_TESTER" /tmp/morvex-cli-rawio --lpt1=0xe000 --type=27C64 \
+        --trace="$DIR/not_a_port.trace" empty
+    window_close
+}
+
+# The desktop program on the offscreen platform: it sends the power-on sequence when its
+# form is made. Once its SIGTERM handler is in place, SIGTERM closes it the normal way.
+case_desktop() {
+    mkdir -p /tmp/desktop-home /tmp/desktop-runtime
+    chmod 700 /tmp/desktop-runtime
+    window_open gui
+    start gui env QT_QPA_PLATFORM=offscreen HOME=/tmp/desktop-home \
+        XDG_RUNTIME_DIR=/tmp/desktop-runtime "$GUI" --trace="$DIR/gui.trace"
+    local pid
+    pid=$(pid_of gui)
+    while running gui && ! catches_sigterm "$pid"; do
+        sleep 0.02
+    done
+    kill -TERM "$pid"
+    finish gui
+    window_close
+}
+
+# SIGTERM is signal 15: bit 14 of the caught-signals mask.
+catches_sigterm() {
+    [ "$(readlink "/proc/$1/exe")" = "$GUI" ] || return 1
+    local mask
+    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
+    [ $((0x$mask & 0x4000)) -ne 0 ]
+}
