@@ -7,6 +7,7 @@
 #include "framework/file_dialog.h"
 #include "framework/framework_ids.h"
 #include "framework/recent_file_list.h"
+#include "framework/resource_tables.h"
 #include "framework/single_doc_template.h"
 
 namespace {
@@ -45,10 +46,9 @@ void CApplication::ExitInstance() {
     }
     std::string strError;
     if (!m_settings.Flush(strError)) {
-        std::fprintf(
-            stderr,
-            "morvex: the window placement, bars, port and recent files were not saved: %s\n",
-            strError.c_str());
+        const char* pszTitle = Resources().String(AFX_IDS_APP_TITLE);
+        std::fprintf(stderr, "%s: %s\n", pszTitle != nullptr ? pszTitle : "settings",
+                     strError.c_str());
     }
 }
 

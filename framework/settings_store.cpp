@@ -70,18 +70,31 @@ bool CSettingsStore::Flush(std::string& strError) {
         return true;
     }
     m_pSettings->sync();
-    if (m_pSettings->status() == QSettings::NoError) {
+    const QSettings::Status status = m_pSettings->status();
+    if (status == QSettings::NoError) {
         return true;
+    }
+    const QByteArray path = QFile::encodeName(m_pSettings->fileName());
+    if (status == QSettings::FormatError) {
+        // The file was there but held no settings this program can read: whatever it held
+        // was read in part or not at all. Writing it anew is what clears that.
+        const QSettings reread(m_pSettings->fileName(), QSettings::NativeFormat);
+        strError = "the settings file " + path.toStdString() +
+                   " could not be parsed, so the settings it held were read in part or not "
+                   "at all" +
+                   (reread.status() == QSettings::NoError ? "; it now holds this run's settings"
+                                                          : "; nothing could be written to it");
+        return false;
     }
     // QSettings keeps the reason to itself; opening the file the way it would be written
     // brings the operating system's answer back.
-    const QByteArray path = QFile::encodeName(m_pSettings->fileName());
     const int nFile = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     const std::string strReason =
         nFile < 0 ? std::strerror(errno) : "the file could not be written";
     if (nFile >= 0) {
         ::close(nFile);
     }
-    strError = "cannot write the settings file " + path.toStdString() + ": " + strReason;
+    strError = "the settings were not saved: cannot write the settings file " + path.toStdString() +
+               ": " + strReason;
     return false;
 }

@@ -28,8 +28,9 @@ class CSettingsStore {
     void WriteProfileValue(const char* pszSection, const char* pszEntry, const QVariant& value);
     void RemoveProfileEntry(const char* pszSection, const char* pszEntry);
 
-    // Writes everything to disk now. False when that failed; strError then names the
-    // settings file and the operating system's reason.
+    // Writes everything to disk now. False when that failed, strError then naming the
+    // settings file and the operating system's reason, or when the file found at the
+    // start could not be parsed, strError then saying so.
     bool Flush(std::string& strError);
 
   private:

@@ -33,16 +33,11 @@ void SyncFolderOf(const std::string& strPath) {
 
 }  // namespace
 
-CFileReplacement::~CFileReplacement() {
-    Discard();
-}
-
-bool CFileReplacement::Resolve(const std::string& strPath, Links links, std::string& strTarget,
-                               struct stat& status, bool& bExists, int& nError) {
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError) {
     strTarget = strPath;
-    bExists = ::lstat(strPath.c_str(), &status) == 0;
-    // A link to be followed leads to its final target, which need not exist yet.
-    for (int nLinks = 0; bExists && S_ISLNK(status.st_mode) && links == Links::Follow; ++nLinks) {
+    struct stat status {};
+    for (int nLinks = 0; ::lstat(strTarget.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+         ++nLinks) {
         std::error_code error;
         const std::filesystem::path link(strTarget);
         const std::filesystem::path target = std::filesystem::read_symlink(link, error);
@@ -51,8 +46,21 @@ bool CFileReplacement::Resolve(const std::string& strPath, Links links, std::str
             return false;
         }
         strTarget = (link.parent_path() / target).string();
-        bExists = ::lstat(strTarget.c_str(), &status) == 0;
     }
+    return true;
+}
+
+CFileReplacement::~CFileReplacement() {
+    Discard();
+}
+
+bool CFileReplacement::Resolve(const std::string& strPath, Links links, std::string& strTarget,
+                               struct stat& status, bool& bExists, int& nError) {
+    strTarget = strPath;
+    if (links == Links::Follow && !FollowLinks(strPath, strTarget, nError)) {
+        return false;
+    }
+    bExists = ::lstat(strTarget.c_str(), &status) == 0;
     if (bExists && S_ISDIR(status.st_mode)) {
         nError = EISDIR;
         return false;

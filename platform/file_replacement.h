@@ -13,6 +13,11 @@
 #include <cstdio>
 #include <string>
 
+// Where a path leads when its links are followed to the end: the final target, which need
+// not exist yet (a path that is no link leads to itself). False with nError set for a
+// link that cannot be read or a loop of links.
+bool FollowLinks(const std::string& strPath, std::string& strTarget, int& nError);
+
 class CFileReplacement {
   public:
     enum class Links {

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "platform/direct_port_io.h"
+#include "platform/file_replacement.h"
 #include "platform/trace_port_io.h"
 #include "sim/simulated_board.h"
 
@@ -92,12 +92,9 @@ class CPortSessionChain : public CPortSession {
 
 // The link a user made for the chip file, followed to its target; anything else as given.
 std::string ChipFileAtStart(const std::string& strPath) {
-    std::error_code error;
-    if (strPath.empty() || !std::filesystem::is_symlink(strPath, error)) {
-        return strPath;
-    }
-    const std::filesystem::path target = std::filesystem::weakly_canonical(strPath, error);
-    return error ? strPath : target.string();
+    std::string strTarget;
+    int nError = 0;
+    return FollowLinks(strPath, strTarget, nError) ? strTarget : strPath;
 }
 
 }  // namespace

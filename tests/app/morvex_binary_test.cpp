@@ -134,6 +134,38 @@ class MorvexBinaryTest : public ::testing::Test {
         return ConfigFolder() + "/Local AppWizard-Generated Applications/morvex.conf";
     }
 
+    // The trace's last transaction is the expander write of CTRL_IDLE to the control nibble.
+    static void ExpectIdleLast(const std::string& strTrace) {
+        std::vector<std::string> lines;
+        std::istringstream trace(ReadWholeFile(strTrace));
+        for (std::string strLine; std::getline(trace, strLine);) {
+            lines.push_back(strLine);
+        }
+        ASSERT_GE(lines.size(), 6u);
+        // The last transaction is one expander write: data register S, control register the
+        // instruction, data register P (strobe low), control register the value, S, then 7 at
+        // rest. The port inverts control bits 0, 1 and 3, so the program writes them inverted.
+        const unsigned uExpectedPort[6] = {0x378, 0x37A, 0x378, 0x37A, 0x378, 0x378};
+        unsigned uValues[6] = {};
+        for (std::size_t i = 0; i < 6; ++i) {
+            const std::string& strLine = lines[lines.size() - 6 + i];
+            char cKind = 0;
+            unsigned uPort = 0;
+            ASSERT_EQ(std::sscanf(strLine.c_str(), "%c %x %x", &cKind, &uPort, &uValues[i]), 3)
+                << strLine;
+            EXPECT_EQ(cKind, 'W') << strLine;
+            EXPECT_EQ(uPort, uExpectedPort[i]) << strLine;
+        }
+        const unsigned uInstruction = (uValues[1] ^ 0x0B) & 0x0F;
+        EXPECT_EQ(uValues[0], 3u) << "expander B, which holds ports 4 to 7, selected";
+        EXPECT_EQ(uValues[2], 2u) << "strobe low on expander B";
+        EXPECT_EQ(uValues[4], 3u);
+        EXPECT_EQ(uValues[5], 7u) << "rest";
+        EXPECT_EQ(uInstruction >> 2, 1u) << "a write to the port latch";
+        EXPECT_EQ((uInstruction & 3) + 4, 6u) << "port 6, the control nibble";
+        EXPECT_EQ((uValues[3] ^ 0x0B) & 0x0F, 3u) << "CTRL_IDLE";
+    }
+
     CTempDir m_dir;
     pid_t m_pid = -1;
 };
@@ -202,42 +234,32 @@ TEST_F(MorvexBinaryTest, SigtermAfterStartUpSavesTheSettingsAndLeavesTheBoardIdl
     Start({"--simulate", "--trace=" + strTrace});
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(); }));
     const Outcome outcome = Terminate();
-    EXPECT_EQ(outcome.nStatus, 128 + SIGTERM)
-        << "SIGTERM closes the window the normal way\n" << outcome.strErr;
+    EXPECT_EQ(outcome.nStatus, 128 + SIGTERM) << "SIGTERM closes the window the normal way\n"
+                                              << outcome.strErr;
 
     const std::string strSettings = ReadWholeFile(SettingsFile());
     for (const char* pszEntry : {"Rect=", "Icon=0", "Max=0", "Lpt=0", "Tool=1", "Status=1"}) {
         EXPECT_NE(strSettings.find(pszEntry), std::string::npos) << pszEntry << strSettings;
     }
 
-    std::vector<std::string> lines;
-    std::istringstream trace(ReadWholeFile(strTrace));
-    for (std::string strLine; std::getline(trace, strLine);) {
-        lines.push_back(strLine);
+    ExpectIdleLast(strTrace);
+}
+
+// Every signal that ends a program by default and can be caught closes the window the
+// same way, and the exit status names it.
+TEST_F(MorvexBinaryTest, EveryCatchableEndingClosesTheNormalWayWithItsExitStatus) {
+    for (const int nSignal : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(sigabbrev_np(nSignal));
+        const std::string strTrace = PathOf("trace.txt");
+        Start({"--simulate", "--trace=" + strTrace});
+        ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(); }));
+        ::kill(m_pid, nSignal);
+        const Outcome outcome = Finish();
+        EXPECT_EQ(outcome.nStatus, 128 + nSignal) << outcome.strErr;
+        EXPECT_NE(ReadWholeFile(SettingsFile()).find("Rect="), std::string::npos)
+            << "the settings were saved";
+        ExpectIdleLast(strTrace);
     }
-    ASSERT_GE(lines.size(), 6u);
-    // The last transaction is one expander write: data register S, control register the
-    // instruction, data register P (strobe low), control register the value, S, then 7 at
-    // rest. The port inverts control bits 0, 1 and 3, so the program writes them inverted.
-    const unsigned uExpectedPort[6] = {0x378, 0x37A, 0x378, 0x37A, 0x378, 0x378};
-    unsigned uValues[6] = {};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::string& strLine = lines[lines.size() - 6 + i];
-        char cKind = 0;
-        unsigned uPort = 0;
-        ASSERT_EQ(std::sscanf(strLine.c_str(), "%c %x %x", &cKind, &uPort, &uValues[i]), 3)
-            << strLine;
-        EXPECT_EQ(cKind, 'W') << strLine;
-        EXPECT_EQ(uPort, uExpectedPort[i]) << strLine;
-    }
-    const unsigned uInstruction = (uValues[1] ^ 0x0B) & 0x0F;
-    EXPECT_EQ(uValues[0], 3u) << "expander B, which holds ports 4 to 7, selected";
-    EXPECT_EQ(uValues[2], 2u) << "strobe low on expander B";
-    EXPECT_EQ(uValues[4], 3u);
-    EXPECT_EQ(uValues[5], 7u) << "rest";
-    EXPECT_EQ(uInstruction >> 2, 1u) << "a write to the port latch";
-    EXPECT_EQ((uInstruction & 3) + 4, 6u) << "port 6, the control nibble";
-    EXPECT_EQ((uValues[3] ^ 0x0B) & 0x0F, 3u) << "CTRL_IDLE";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,45 +195,82 @@ TEST_F(MorvexCliTest, HelpAndVersion) {
 }
 
 // The trace's last transaction must be the write of CTRL_IDLE to the control nibble.
-TEST_F(MorvexCliTest, SigtermDuringAWriteLeavesTheBoardIdle) {
+// Every catchable signal that would end the program stops the write at CTRL_IDLE, keeps
+// the simulated chip, and ends the program with 128 + the signal's number.
+TEST_F(MorvexCliTest, EveryCatchableEndingDuringAWriteLeavesTheBoardIdle) {
     const std::string strImage = BytePatternText(0x10000, 9);
-    const std::string strTrace = PathOf("trace.txt");
-    const pid_t pid = Start({"--simulate", "--sim-chip=" + PathOf("chip.bin"),
-                             "--trace=" + strTrace, "write", WriteBytes("image.bin", strImage)});
-    // Wait until the run is well under way: a whole write traces some 40 MB.
-    struct stat status {};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((::stat(strTrace.c_str(), &status) != 0 || status.st_size < (2 << 20)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const int nSignal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(sigabbrev_np(nSignal));
+        std::filesystem::remove(PathOf("chip.bin"));
+        std::filesystem::remove(PathOf("trace.txt"));
+        const std::string strTrace = PathOf("trace.txt");
+        const pid_t pid =
+            Start({"--simulate", "--sim-chip=" + PathOf("chip.bin"), "--trace=" + strTrace, "write",
+                   WriteBytes("image.bin", strImage)});
+        // Wait until the run is well under way: a whole write traces some 40 MB.
+        struct stat status {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((::stat(strTrace.c_str(), &status) != 0 || status.st_size < (2 << 20)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::kill(pid, nSignal);
+        const CliResult result = Finish(pid);
+
+        EXPECT_EQ(result.nExitCode, 128 + nSignal);
+        const std::string strStopped =
+            std::string("morvex-cli: SIG") + sigabbrev_np(nSignal) + ": stopped at address ";
+        const std::size_t nAt = result.strErr.find(strStopped);
+        ASSERT_NE(nAt, std::string::npos) << result.strErr;
+        const unsigned long ulStopped =
+            std::strtoul(result.strErr.c_str() + nAt + strStopped.size(), nullptr, 16);
+        EXPECT_GT(ulStopped, 0ul);
+        EXPECT_LT(ulStopped, 0x10000ul);
+
+        std::vector<PortAccess> last;
+        std::istringstream trace(ReadWholeFile(strTrace));
+        for (std::string strLine; std::getline(trace, strLine);) {
+            char cKind = 0;
+            unsigned uPort = 0;
+            unsigned uValue = 0;
+            ASSERT_EQ(std::sscanf(strLine.c_str(), "%c %x %x", &cKind, &uPort, &uValue), 3);
+            last.push_back({cKind, uPort, static_cast<BYTE>(uValue)});
+        }
+        ASSERT_GE(last.size(), 6u);
+        EXPECT_EQ(std::vector<PortAccess>(last.end() - 6, last.end()),
+                  WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_IDLE));
+
+        const std::string strChip = ReadWholeFile(PathOf("chip.bin"));
+        ASSERT_EQ(strChip.size(), 0x10000u) << "the simulated chip is kept";
+        EXPECT_EQ(strChip.substr(0, ulStopped), strImage.substr(0, ulStopped));
+        EXPECT_EQ(strChip.substr(ulStopped), std::string(0x10000 - ulStopped, '\xFF'));
     }
-    ::kill(pid, SIGTERM);
-    const CliResult result = Finish(pid);
+}
 
-    EXPECT_EQ(result.nExitCode, 143);
-    const std::size_t nAt = result.strErr.find("stopped at address ");
-    ASSERT_NE(nAt, std::string::npos) << result.strErr;
-    const unsigned long ulStopped = std::strtoul(result.strErr.c_str() + nAt + 19, nullptr, 16);
-    EXPECT_GT(ulStopped, 0ul);
-    EXPECT_LT(ulStopped, 0x10000ul);
-
-    std::vector<PortAccess> last;
-    std::istringstream trace(ReadWholeFile(strTrace));
-    for (std::string strLine; std::getline(trace, strLine);) {
-        char cKind = 0;
-        unsigned uPort = 0;
-        unsigned uValue = 0;
-        ASSERT_EQ(std::sscanf(strLine.c_str(), "%c %x %x", &cKind, &uPort, &uValue), 3);
-        last.push_back({cKind, uPort, static_cast<BYTE>(uValue)});
+// A copy installed setuid (or setgid) would open every file with its owner's rights: it
+// refuses to run and says what to do instead.
+TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
+    struct statvfs fileSystem {};
+    ASSERT_EQ(::statvfs(PathOf("").c_str(), &fileSystem), 0);
+    if ((fileSystem.f_flag & ST_NOSUID) != 0) {
+        GTEST_SKIP() << "the test folder lies on a file system mounted nosuid";
     }
-    ASSERT_GE(last.size(), 6u);
-    EXPECT_EQ(std::vector<PortAccess>(last.end() - 6, last.end()),
-              WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_IDLE));
-
-    const std::string strChip = ReadWholeFile(PathOf("chip.bin"));
-    ASSERT_EQ(strChip.size(), 0x10000u) << "the simulated chip is kept";
-    EXPECT_EQ(strChip.substr(0, ulStopped), strImage.substr(0, ulStopped));
-    EXPECT_EQ(strChip.substr(ulStopped), std::string(0x10000 - ulStopped, '\xFF'));
+    for (const mode_t mode : {04755, 02755}) {
+        const std::string strCopy = PathOf("morvex-cli-copy");
+        std::filesystem::copy_file(MORVEX_CLI_PATH, strCopy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        // Owned by nobody, so that the set-id bit makes the ids differ even for root.
+        ASSERT_EQ(::chown(strCopy.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(strCopy.c_str(), mode), 0);
+        const pid_t pid = StartProgram(strCopy.c_str(), {"--simulate", "empty"}, PathOf("stdout"),
+                                       PathOf("stderr"));
+        const CliResult result = Finish(pid);
+        EXPECT_EQ(result.nExitCode, 2) << mode;
+        EXPECT_NE(result.strErr.find("refuses to run so"), std::string::npos) << result.strErr;
+        EXPECT_NE(result.strErr.find("setcap cap_sys_rawio+ep"), std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+    }
 }
 
 }  // namespace

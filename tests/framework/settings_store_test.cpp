@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -29,6 +31,29 @@ TEST(SettingsStoreTest, AFailedWriteNamesTheFileAndTheReason) {
               std::string::npos)
         << strError;
     EXPECT_NE(strError.find("Not a directory"), std::string::npos) << strError;
+}
+
+// A settings file that is no settings file is reported as such, not as one that could not
+// be written.
+TEST(SettingsStoreTest, AFileThatCannotBeParsedIsReportedAsSuch) {
+    EnsureQtApplication();
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    const QString strFile =
+        settingsDir.filePath("Local AppWizard-Generated Applications/morvex.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(strFile).path()));
+    QFile garbage(strFile);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("[Window size\nRect=\"0100\n[[[\n");
+    garbage.close();
+    CSettingsStore settings;
+    settings.SetRegistryKey("Local AppWizard-Generated Applications", "morvex");
+    settings.WriteProfileInt("Window size", "Lpt", 1);
+    std::string strError;
+    EXPECT_FALSE(settings.Flush(strError));
+    EXPECT_EQ(strError, "the settings file " + QFile::encodeName(strFile).toStdString() +
+                            " could not be parsed, so the settings it held were read in part or "
+                            "not at all; it now holds this run's settings");
 }
 
 }  // namespace

@@ -63,8 +63,14 @@ TEST_F(TracePortTest, KeepsEveryLineAcrossManyBufferFlushes) {
 
 TEST_F(TracePortTest, FileThatCannotBeCreatedIsNamedWithTheReason) {
     const std::string strDirectory = m_dir.Path().string();
+    // A link where the trace goes is not followed, whatever it points at.
+    const std::string strLink = (m_dir.Path() / "link.trace").string();
+    std::ofstream(m_dir.Path() / "victim") << "keep me";
+    std::filesystem::create_symlink("victim", strLink);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {strDirectory, "cannot create trace file " + strDirectory + ": Is a directory"},
+        {strLink, "cannot create trace file " + strLink +
+                      ": it is a symbolic link, and the trace is not written through one"},
         {"/nonexistent-dir/t.trace",
          "cannot create trace file /nonexistent-dir/t.trace: No such file or directory"},
     };
@@ -73,6 +79,7 @@ TEST_F(TracePortTest, FileThatCannotBeCreatedIsNamedWithTheReason) {
         EXPECT_EQ(CTracePortBackEnd::Open(strPath, m_inner, strError), nullptr) << strPath;
         EXPECT_EQ(strError, strMessage);
     }
+    EXPECT_EQ(ReadWholeFile((m_dir.Path() / "victim").string()), "keep me");
 }
 
 TEST_F(TracePortTest, WriteFailureIsReportedAtClose) {

@@ -103,6 +103,39 @@ TEST_F(PortSessionTest, FailedOpenNamesTheCauseChoosesNoBackEndAndLeavesTheChipF
     }
 }
 
+// The chip file is written back where it was at the start: a link planted at its path
+// while the program ran is replaced, never followed.
+TEST_F(PortSessionTest, ChipWriteBackNeverFollowsALinkPlantedAfterTheStart) {
+    const std::filesystem::path chipPath = m_dir / "chip.bin";
+    const std::filesystem::path victimPath = m_dir / "victim";
+    std::ofstream(victimPath) << "keep me";
+    std::string strError;
+    auto pSession = CPortSession::Open(Options(true, TYPE_27C64, chipPath.string(), ""), strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    std::filesystem::create_symlink(victimPath, chipPath);
+    ASSERT_TRUE(pSession->Close(strError)) << strError;
+    EXPECT_EQ(ReadWholeFile(victimPath), "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(chipPath)));
+    EXPECT_EQ(std::filesystem::file_size(chipPath), 0x2000u);
+}
+
+// A link the user made for the chip file before the start is the user's choice: the
+// contents come from its target and go back there.
+TEST_F(PortSessionTest, ChipFileLinkedBeforeTheStartIsWrittenThroughTheLink) {
+    const std::filesystem::path targetPath = m_dir / "chips" / "kept.bin";
+    std::filesystem::create_directories(targetPath.parent_path());
+    std::filesystem::create_symlink(targetPath, m_dir / "chip.bin");
+    std::string strError;
+    auto pSession =
+        CPortSession::Open(Options(true, TYPE_27C64, (m_dir / "chip.bin").string(), ""), strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    pSession->SimulatedBoard()->ChipCells()[5] = 0x55;
+    ASSERT_TRUE(pSession->Close(strError)) << strError;
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "chip.bin"));
+    ASSERT_EQ(std::filesystem::file_size(targetPath), 0x2000u);
+    EXPECT_EQ(ReadFileBytes(targetPath.string())[5], 0x55);
+}
+
 TEST_F(PortSessionTest, CloseReportsATraceThatCouldNotBeWritten) {
     const PortOptions options = Options(true, TYPE_27C512, "", "/dev/full");
     std::string strError;
