@@ -1,23 +1,33 @@
-# Shared by scripts/run and scripts/test: installs what the build needs (only what is
-# missing, so a second run is quick) and configures and builds in build/.
+# Shared by scripts/run and scripts/test: installs what is needed (only what is missing, so
+# a second run is quick) and configures and builds in build/.
 set -euo pipefail
 
 MORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MORVEX_BUILD=${MORVEX_BUILD:-$MORVEX_ROOT/build}
 
-MORVEX_PACKAGES=(
+# What building and starting the two programs needs (configuring the build looks for the
+# test and benchmark libraries too).
+MORVEX_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    fonts-liberation2
+)
+
+# What the tests need besides: a virtual display, the package checks, and a real kernel in
+# QEMU with its parallel-port modules for the test of the real port.
+MORVEX_TEST_PACKAGES=(
+    "${MORVEX_RUN_PACKAGES[@]}"
     xvfb xauth
-    appstream desktop-file-utils
+    appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )
 
+# morvex_install_missing PACKAGE...
 morvex_install_missing() {
     local missing=()
     local package
-    for package in "${MORVEX_PACKAGES[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
@@ -35,7 +45,12 @@ morvex_install_missing() {
         "${missing[@]}" >/dev/null
 }
 
+# morvex_build [TARGET...]: every target when none is named.
 morvex_build() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja >/dev/null
-    cmake --build "$MORVEX_BUILD" --parallel "$(nproc)"
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON >/dev/null
+    local targets=()
+    if [ $# -gt 0 ]; then
+        targets=(--target "$@")
+    fi
+    cmake --build "$MORVEX_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
