@@ -1,5 +1,7 @@
 #include "cli/cli_commands.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -81,8 +83,22 @@ void PrintDifferences(CCliHost& host, const ChipScan& scan, const char* pszStatu
     host.PrintLine(strStatus);
 }
 
+// "-" on a terminal would wait for an image typed in, and the stop signals, which restart
+// an interrupted read, would not end that wait: an image comes through a pipe or a file.
+bool IsTypedIn(const std::string& strFile, std::string& strError) {
+    if (strFile != "-" || ::isatty(STDIN_FILENO) == 0) {
+        return false;
+    }
+    strError = "standard input is a terminal: give the image through a pipe or as a file";
+    return true;
+}
+
 int LoadImage(const CliOptions& options, CCliHost& host) {
     std::string strError;
+    if (IsTypedIn(options.files.front(), strError)) {
+        ReportDetail(host, strError);
+        return EXIT_REFUSED;
+    }
     if (LoadImageFileAs(options.files.front(), FileOptions(options), host, &host, strError) !=
         ImageOpenResult::Loaded) {
         ReportDetail(host, strError);
@@ -225,7 +241,8 @@ int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr) {
     for (const std::string& strFile : options.files) {
         std::vector<BYTE> bytes;
         std::string strError;
-        if (ReadImageFileBytes(strFile, FileOptions(options), bytes, strError)) {
+        if (!IsTypedIn(strFile, strError) &&
+            ReadImageFileBytes(strFile, FileOptions(options), bytes, strError)) {
             std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes).c_str(), strFile.c_str());
         } else {
             std::fprintf(pErr, "morvex-cli: %s\n", strError.c_str());
