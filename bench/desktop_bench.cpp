@@ -47,7 +47,7 @@ void BM_DesktopReadAgainstConsoleRead(benchmark::State& state) {
         return;
     }
     std::FILE* pNull = std::fopen("/dev/null", "w");
-    CCliHost cliHost(pNull, pNull, false);
+    CCliHost cliHost(pNull, pNull, CliTerminal::None);
 
     // Each iteration runs both reads back to back; the ratio reported is the median of the
     // iterations' ratios, which other load on the machine disturbs least.

@@ -1,32 +1,50 @@
 #include "cli/cli_host.h"
 
-#include <string>
+#include <algorithm>
+
+#include "platform/text_format.h"
 
 namespace {
 
-constexpr int BAR_WIDTH = 32;
+constexpr DWORD BAR_WIDTH = 32;
 
 }  // namespace
 
-CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, bool bErrIsTerminal)
-    : m_pOut(pOut), m_pErr(pErr), m_bErrIsTerminal(bErrIsTerminal) {}
+CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal)
+    : m_pOut(pOut), m_pErr(pErr), m_terminal(terminal) {}
 
 void CCliHost::SetFieldText(HostField, const std::string& strText) {
     PrintLine(strText);
 }
 
+// "[########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the time left
+// as the rate so far gives it, once there is a rate.
 void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) {
-    if (!m_bErrIsTerminal) {
+    if (m_terminal == CliTerminal::None) {
         return;
     }
-    const int nFilled =
-        static_cast<int>(static_cast<unsigned long long>(dwAddress) * BAR_WIDTH / (dwBound + 1ULL));
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_started;
-    std::fprintf(m_pErr, "\r[%s%s] %s / %lx  %.1f s", std::string(nFilled, '#').c_str(),
-                 std::string(BAR_WIDTH - nFilled, '.').c_str(), strText.c_str(),
-                 static_cast<unsigned long>(dwBound), elapsed.count());
+    const unsigned long long ullTotal = dwBound + 1ULL;
+    const auto nFilled = static_cast<std::size_t>(dwAddress * BAR_WIDTH / ullTotal);
+    const double dElapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    const std::string strLeft =
+        dwAddress == 0
+            ? std::string()
+            : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - dwAddress) /
+                                              static_cast<double>(dwAddress));
+    std::string strBar =
+        FormatText("[%s%s] %3llu%% %s / %lx  %.1f s%s", std::string(nFilled, '#').c_str(),
+                   std::string(BAR_WIDTH - nFilled, '.').c_str(), dwAddress * 100ULL / ullTotal,
+                   strText.c_str(), static_cast<unsigned long>(dwBound), dElapsed, strLeft.c_str());
+    const std::size_t nWidth = strBar.size();
+    if (m_terminal == CliTerminal::Ansi) {
+        strBar += "\033[K";
+    } else if (nWidth < m_nProgressWidth) {
+        strBar += std::string(m_nProgressWidth - nWidth, ' ');
+    }
+    std::fprintf(m_pErr, "\r%s", strBar.c_str());
     std::fflush(m_pErr);
-    m_bProgressShown = true;
+    m_nProgressWidth = std::max(m_nProgressWidth, nWidth);
 }
 
 void CCliHost::BeginWaitCursor() {
@@ -44,7 +62,7 @@ void CCliHost::MessageBox(const std::string& strText) {
 }
 
 void CCliHost::Beep() {
-    if (m_bErrIsTerminal) {
+    if (m_terminal != CliTerminal::None) {
         ClearProgress();
         std::fputs("\a", m_pErr);
         std::fflush(m_pErr);
@@ -66,10 +84,15 @@ void CCliHost::PrintLine(const std::string& strText) {
 }
 
 void CCliHost::ClearProgress() {
-    if (m_bProgressShown) {
+    if (m_nProgressWidth == 0) {
+        return;
+    }
+    if (m_terminal == CliTerminal::Ansi) {
         // Carriage return, then erase to the end of the line.
         std::fputs("\r\033[K", m_pErr);
-        std::fflush(m_pErr);
-        m_bProgressShown = false;
+    } else {
+        std::fprintf(m_pErr, "\r%s\r", std::string(m_nProgressWidth, ' ').c_str());
     }
+    std::fflush(m_pErr);
+    m_nProgressWidth = 0;
 }

@@ -1,18 +1,31 @@
 #pragma once
 
 // The console as the operations' host: the texts the desktop program puts into its status
-// and info fields go to standard output, one line each, in order; message-box texts go to
+// and info fields go to the result stream (standard output, or standard error while
+// standard output carries an image), one line each, in order; message-box texts go to
 // standard error. The bell and the progress bar go to standard error only when it is a
 // terminal, so that scripts and log files see the texts alone.
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "platform/operation_host.h"
 
+// What standard error shows besides the texts.
+enum class CliTerminal {
+    // No terminal, or --quiet: no progress bar and no bell.
+    None,
+    // TERM=dumb: the bell, and a bar redrawn and erased with carriage returns and blanks,
+    // no escape sequences.
+    Dumb,
+    // The bell, and a bar erased to the end of the line with an escape sequence.
+    Ansi,
+};
+
 class CCliHost : public COperationHost, public CFormTextSetters {
   public:
-    CCliHost(std::FILE* pOut, std::FILE* pErr, bool bErrIsTerminal);
+    CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal);
 
     void SetFieldText(HostField field, const std::string& strText) override;
     void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) override;
@@ -27,13 +40,16 @@ class CCliHost : public COperationHost, public CFormTextSetters {
     void SetStatusText(std::string strText) override;
     void SetInfoText(std::string strText) override;
 
-  private:
+    // One line of the command's results, after the progress bar is erased.
     void PrintLine(const std::string& strText);
+
+  private:
     void ClearProgress();
 
     std::FILE* m_pOut;
     std::FILE* m_pErr;
-    bool m_bErrIsTerminal;
-    bool m_bProgressShown = false;
+    CliTerminal m_terminal;
+    // The width of the progress bar on the screen; 0 when none is shown.
+    std::size_t m_nProgressWidth = 0;
     std::chrono::steady_clock::time_point m_started;
 };

@@ -1,23 +1,38 @@
 #pragma once
 
-// The command line of morvex-cli: one command (read FILE, write FILE, compare FILE or
-// empty), the device type, the port, and the port options every front end shares.
+// The command line of morvex-cli, parsed with getopt_long as console tools do: one command
+// (read FILE, write FILE, compare FILE, empty, sum FILE...), its options in long form
+// ("--type=X" or "--type X") or short form ("-t X"), "--" to end the options, and the port
+// options every front end shares.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hardware/chip_types.h"
+#include "image/image_format.h"
 #include "platform/win_types.h"
 #include "session/port_options.h"
 
-enum class CliCommand { Read, Write, Compare, Empty, Help, Version };
+enum class CliCommand { Read, Write, Compare, Empty, Sum, Help, Version };
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
-    std::string strFile;
-    WORD wType = DEFAULT_CHIP_TYPE;  // as the desktop program starts
+    // The FILE operands: one for read, write and compare, one or more for sum. "-" is
+    // standard input, or standard output for read.
+    std::vector<std::string> files;
+    // As the desktop program starts; --simulate=TYPE makes TYPE the default.
+    WORD wType = DEFAULT_CHIP_TYPE;
     bool bLpt2 = false;
+    std::optional<ImageFormat> format;
+    bool bQuiet = false;
+    bool bForce = false;
+    bool bAll = false;
+    bool bVerify = false;
+    unsigned long ulMaxDiffs = 64;
     PortOptions portOptions;
+
+    bool operator==(const CliOptions&) const = default;
 };
 
 // False with strError set (what is wrong, naming the argument) for a usage error.

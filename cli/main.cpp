@@ -7,33 +7,24 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "image/image_file.h"
-#include "operations/compare_eprom.h"
-#include "operations/program_eprom.h"
-#include "operations/read_eprom.h"
-#include "operations/stop_request.h"
 #include "operations/stop_signals.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
 #include "session/port_session.h"
 
 namespace {
-
-enum : int {
-    EXIT_SUCCEEDED = 0,
-    EXIT_CHIP_FAILED = 1,
-    EXIT_REFUSED = 2,
-};
 
 void InstallStopHandlers() {
     if (!InstallStopSignals(-1)) {
@@ -44,43 +35,15 @@ void InstallStopHandlers() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int ExitCodeOf(OperationOutcome outcome) {
-    switch (outcome) {
-        case OperationOutcome::Succeeded:
-            return EXIT_SUCCEEDED;
-        case OperationOutcome::ChipFailed:
-            return EXIT_CHIP_FAILED;
-        default:
-            return EXIT_REFUSED;
+// What standard error shows besides the texts: a progress bar and the bell on a terminal,
+// unless --quiet; on a dumb one without escape sequences.
+CliTerminal TerminalOf(const CliOptions& options) {
+    if (options.bQuiet || ::isatty(STDERR_FILENO) == 0) {
+        return CliTerminal::None;
     }
-}
-
-// The image for write and compare, then the operation itself. Returns the exit code; a
-// stop request is answered by the caller.
-int RunCommand(const CliOptions& options, CCliHost& host) {
-    if (options.command == CliCommand::Write || options.command == CliCommand::Compare) {
-        if (LoadImageFile(options.strFile, host, &host) != ImageOpenResult::Loaded) {
-            return EXIT_REFUSED;
-        }
-    }
-    if (IsOperationStopRequested()) {
-        return EXIT_REFUSED;
-    }
-    switch (options.command) {
-        case CliCommand::Read: {
-            const int nCode = ExitCodeOf(ReadEprom(host));
-            if (nCode != EXIT_SUCCEEDED || IsOperationStopRequested()) {
-                return nCode;
-            }
-            return SaveImageFile(options.strFile, host, &host) ? EXIT_SUCCEEDED : EXIT_REFUSED;
-        }
-        case CliCommand::Write:
-            return ExitCodeOf(ProgramEprom(host));
-        case CliCommand::Compare:
-            return ExitCodeOf(CompareEprom(host, TRUE));
-        default:
-            return ExitCodeOf(CompareEprom(host, FALSE));
-    }
+    const char* pszTerm = std::getenv("TERM");
+    return pszTerm != nullptr && std::strcmp(pszTerm, "dumb") == 0 ? CliTerminal::Dumb
+                                                                   : CliTerminal::Ansi;
 }
 
 // The ports first, then every privilege given up, then everything else.
@@ -98,10 +61,11 @@ std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
     }
     // A chip read whose image cannot be kept is not started.
     int nError = 0;
-    if (options.command == CliCommand::Read &&
-        !CFileReplacement::CanOpen(options.strFile, CFileReplacement::Links::Follow, nError)) {
+    if (options.command == CliCommand::Read && options.files.front() != "-" &&
+        !CFileReplacement::CanOpen(options.files.front(), CFileReplacement::Links::Follow,
+                                   nError)) {
         std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
-                     options.strFile.c_str(), std::strerror(nError));
+                     options.files.front().c_str(), std::strerror(nError));
         return nullptr;
     }
     if (!pSession->OpenFiles(strError)) {
@@ -127,9 +91,12 @@ int RunOnBoard(const CliOptions& options) {
         return EXIT_REFUSED;
     }
 
-    CCliHost host(stdout, stderr, ::isatty(STDERR_FILENO) != 0);
+    // While standard output carries the image that is read, the texts go to standard error.
+    const bool bImageOnStandardOutput =
+        options.command == CliCommand::Read && options.files.front() == "-";
+    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options));
     PowerOnSequence();
-    int nCode = RunCommand(options, host);
+    int nCode = RunChipCommand(options, host);
     // The programming voltage off, whatever happened.
     IdleControlLines();
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
@@ -169,6 +136,14 @@ int main(int argc, char** argv) {
     if (options.command == CliCommand::Version) {
         std::printf("morvex-cli %s\n", MORVEX_VERSION);
         return EXIT_SUCCEEDED;
+    }
+    if (options.command == CliCommand::Sum) {
+        // No port is opened, but no file either while a privilege is held.
+        if (!DropPrivileges(strError)) {
+            std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
+            return EXIT_REFUSED;
+        }
+        return RunSum(options, stdout, stderr);
     }
     return RunOnBoard(options);
 }

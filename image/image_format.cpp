@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/intel_hex.h"
+#include "image/record_text.h"
 #include "image/s_record.h"
 
 namespace {
@@ -28,6 +29,13 @@ constexpr NamedFormat FORMAT_EXTENSIONS[] = {
     {".s28", ImageFormat::SRecord},   {".s37", ImageFormat::SRecord},
     {".srec", ImageFormat::SRecord},  {".mot", ImageFormat::SRecord},
 };
+
+bool IsPlainText(std::string_view strContents) {
+    return std::all_of(strContents.begin(), strContents.end(), [](char ch) {
+        const auto by = static_cast<unsigned char>(ch);
+        return (by >= 0x20 && by < 0x7F) || ch == '\t' || ch == '\r' || ch == '\n';
+    });
+}
 
 }  // namespace
 
@@ -59,6 +67,26 @@ ImageFormat DetectImageFormat(std::string_view strContents) {
     }
     if (IsSRecordText(strContents)) {
         return ImageFormat::SRecord;
+    }
+    return ImageFormat::Raw;
+}
+
+ImageFormat ReadingFormatOf(std::string_view strContents) {
+    const ImageFormat detected = DetectImageFormat(strContents);
+    if (detected != ImageFormat::Raw || !IsPlainText(strContents)) {
+        return detected;
+    }
+    CTextLines lines(strContents);
+    for (std::string_view strLine; lines.Next(strLine);) {
+        if (strLine.empty()) {
+            continue;
+        }
+        if (strLine.starts_with(':')) {
+            return ImageFormat::IntelHex;
+        }
+        const bool bSRecord = strLine.size() >= 2 && strLine[0] == 'S' &&
+                              std::isdigit(static_cast<unsigned char>(strLine[1]));
+        return bSRecord ? ImageFormat::SRecord : ImageFormat::Raw;
     }
     return ImageFormat::Raw;
 }

@@ -21,3 +21,10 @@ ImageFormat ImageFormatForPath(std::string_view strPath);
 // with a single damaged record therefore counts as raw; reading it with its format named
 // tells where and what the damage is.
 ImageFormat DetectImageFormat(std::string_view strContents);
+
+// The format a file is read in when the user names none: the one DetectImageFormat finds;
+// and a text (printable characters, tabs and line ends only) that DetectImageFormat takes
+// for raw but whose first line starts like a record, ':' or 'S' and a digit, in that
+// record format, so that reading it names the damaged line instead of programming the
+// text's characters as an image.
+ImageFormat ReadingFormatOf(std::string_view strContents);

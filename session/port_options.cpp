@@ -1,5 +1,6 @@
 #include "session/port_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 
@@ -8,22 +9,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-// The value after "NAME=", or false when strArgument is not that option. A bare NAME
-// (without '=') is reported through bBare so the caller can say that a value is missing.
-bool TakeOptionValue(std::string_view strArgument, std::string_view strName,
-                     std::string_view& strValue, bool& bBare) {
-    bBare = strArgument == strName;
-    if (bBare) {
-        return true;
-    }
-    if (strArgument.size() <= strName.size() || !strArgument.starts_with(strName) ||
-        strArgument[strName.size()] != '=') {
-        return false;
-    }
-    strValue = strArgument.substr(strName.size() + 1);
-    return true;
-}
 
 // Hexadecimal with 0x or 0X, or decimal; nothing else (no sign, no blanks).
 bool ParseAddress(std::string_view strText, WORD& wAddress) {
@@ -56,87 +41,130 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
     return true;
 }
 
-PortOptionParse Invalid(std::string& strError, std::string strMessage) {
-    strError = std::move(strMessage);
-    return PortOptionParse::Invalid;
-}
-
-PortOptionParse ParseFileOption(std::string_view strArgument, std::string_view strName,
-                                std::string& strFile, std::string& strError) {
-    std::string_view strValue;
-    bool bBare = false;
-    if (!TakeOptionValue(strArgument, strName, strValue, bBare)) {
-        return PortOptionParse::NotAPortOption;
-    }
-    if (bBare || strValue.empty()) {
-        return Invalid(strError, FormatText("%.*s needs a file name: %.*s=FILE",
-                                            static_cast<int>(strName.size()), strName.data(),
-                                            static_cast<int>(strName.size()), strName.data()));
-    }
-    strFile = strValue;
-    return PortOptionParse::Accepted;
-}
-
-PortOptionParse ParseAddressOption(std::string_view strArgument, std::string_view strName,
-                                   WORD& wAddress, std::string& strError) {
-    std::string_view strValue;
-    bool bBare = false;
-    if (!TakeOptionValue(strArgument, strName, strValue, bBare)) {
-        return PortOptionParse::NotAPortOption;
-    }
-    if (bBare || !ParseAddress(strValue, wAddress)) {
-        return Invalid(strError,
-                       FormatText("%.*s: bad port address \"%.*s\" (hexadecimal with 0x or "
-                                  "decimal, 1 to 0xFFFF)",
-                                  static_cast<int>(strName.size()), strName.data(),
-                                  static_cast<int>(strValue.size()), strValue.data()));
-    }
-    return PortOptionParse::Accepted;
-}
-
-PortOptionParse ParseSimulateOption(std::string_view strArgument, PortOptions& options,
-                                    std::string& strError) {
-    std::string_view strValue;
-    bool bBare = false;
-    if (!TakeOptionValue(strArgument, "--simulate", strValue, bBare)) {
-        return PortOptionParse::NotAPortOption;
-    }
+bool HandleSimulate(const char* pszValue, PortOptions& options, std::string& strError) {
     // A bare --simulate puts the default chip in the socket.
     WORD wType = PortOptions().wSimulatedChipType;
-    if (!bBare && !ParseChipType(strValue, wType)) {
-        return Invalid(strError, FormatText("--simulate: unknown chip type \"%.*s\" (%s)",
-                                            static_cast<int>(strValue.size()), strValue.data(),
-                                            ChipTypeList(" or ").c_str()));
+    if (pszValue != nullptr && !ParseChipType(pszValue, wType)) {
+        strError = FormatText("--simulate: unknown chip type \"%s\" (%s)", pszValue,
+                              ChipTypeList(" or ").c_str());
+        return false;
     }
     options.bSimulate = true;
     options.wSimulatedChipType = wType;
-    return PortOptionParse::Accepted;
+    return true;
 }
+
+bool TakeFileName(const char* pszOption, const char* pszValue, std::string& strFile,
+                  std::string& strError) {
+    if (pszValue == nullptr || *pszValue == '\0') {
+        strError = FormatText("%s needs a file name: %s=FILE", pszOption, pszOption);
+        return false;
+    }
+    strFile = pszValue;
+    return true;
+}
+
+bool TakeAddress(const char* pszOption, const char* pszValue, WORD& wAddress,
+                 std::string& strError) {
+    const char* pszText = pszValue != nullptr ? pszValue : "";
+    if (!ParseAddress(pszText, wAddress)) {
+        strError =
+            FormatText("%s: bad port address \"%s\" (hexadecimal with 0x or decimal, 1 to 0xFFFF)",
+                       pszOption, pszText);
+        return false;
+    }
+    return true;
+}
+
+// The description lines after the first are indented to the column of the first.
+constexpr std::string_view HELP_INDENT = "                     ";
+
+constexpr PortOptionRow PORT_OPTIONS[] = {
+    {"simulate", optional_argument, HandleSimulate, "--simulate[=TYPE]",
+     "use the simulated board, a TYPE chip in its socket",
+     "run on a simulated programmer board with a TYPE chip in its\n"
+     "socket: 27C64, 27C128, 27C256 or 27C512 (default 27C512)"},
+    {"sim-chip", required_argument,
+     [](const char* pszValue, PortOptions& options, std::string& strError) {
+         return TakeFileName("--sim-chip", pszValue, options.strSimulatedChipFile, strError);
+     },
+     "--sim-chip=FILE", "keep the simulated chip in FILE between runs",
+     "keep the simulated chip's contents in FILE: read at start (a\n"
+     "missing file means an erased chip), written back at exit;\n"
+     "needs --simulate"},
+    {"sim-erase", no_argument,
+     [](const char*, PortOptions& options, std::string&) {
+         options.bEraseSimulatedChip = true;
+         return true;
+     },
+     "--sim-erase", "start the simulated chip erased, as after UV light",
+     "start the simulated chip erased, as after UV light, also\n"
+     "when --sim-chip names a programmed one (its file is\n"
+     "written back at exit); needs --simulate"},
+    {"trace", required_argument,
+     [](const char* pszValue, PortOptions& options, std::string& strError) {
+         return TakeFileName("--trace", pszValue, options.strTraceFile, strError);
+     },
+     "--trace=FILE", "write every port access to FILE, one line each",
+     "write every port access to FILE, one line each\n"
+     "(\"W 378 05\": write of 0x05 to 0x378; \"R 37A CE\": read)"},
+    {"lpt1", required_argument,
+     [](const char* pszValue, PortOptions& options, std::string& strError) {
+         return TakeAddress("--lpt1", pszValue, options.wLpt1Physical, strError);
+     },
+     "--lpt1=ADDR", "physical base of LPT1 for direct I/O (0x378)",
+     "physical base of the port used as LPT1 (0x378) for direct I/O,\n"
+     "hexadecimal with 0x or decimal (default 0x378)"},
+    {"lpt2", required_argument,
+     [](const char* pszValue, PortOptions& options, std::string& strError) {
+         return TakeAddress("--lpt2", pszValue, options.wLpt2Physical, strError);
+     },
+     "--lpt2=ADDR", "physical base of LPT2 for direct I/O (0x278)",
+     "physical base of the port used as LPT2 (0x278) for direct I/O,\n"
+     "hexadecimal with 0x or decimal (default 0x278)"},
+};
 
 }  // namespace
 
+std::span<const PortOptionRow> PortOptionTable() {
+    return PORT_OPTIONS;
+}
+
 PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& options,
                                 std::string& strError) {
-    PortOptionParse result = ParseSimulateOption(strArgument, options, strError);
-    if (result == PortOptionParse::NotAPortOption) {
-        result = ParseFileOption(strArgument, "--sim-chip", options.strSimulatedChipFile, strError);
+    if (!strArgument.starts_with("--")) {
+        return PortOptionParse::NotAPortOption;
     }
-    if (result == PortOptionParse::NotAPortOption) {
-        result = ParseFileOption(strArgument, "--trace", options.strTraceFile, strError);
+    const std::string_view strBody = strArgument.substr(2);
+    const std::size_t nEquals = strBody.find('=');
+    const std::string_view strName = strBody.substr(0, nEquals);
+    const auto itRow =
+        std::find_if(std::begin(PORT_OPTIONS), std::end(PORT_OPTIONS),
+                     [&](const PortOptionRow& row) { return strName == row.pszName; });
+    if (itRow == std::end(PORT_OPTIONS)) {
+        return PortOptionParse::NotAPortOption;
     }
-    if (result == PortOptionParse::NotAPortOption) {
-        result = ParseAddressOption(strArgument, "--lpt1", options.wLpt1Physical, strError);
+    if (nEquals == std::string_view::npos) {
+        return itRow->pfnHandle(nullptr, options, strError) ? PortOptionParse::Accepted
+                                                            : PortOptionParse::Invalid;
     }
-    if (result == PortOptionParse::NotAPortOption) {
-        result = ParseAddressOption(strArgument, "--lpt2", options.wLpt2Physical, strError);
+    if (itRow->nHasArg == no_argument) {
+        strError = FormatText("--%s takes no value", itRow->pszName);
+        return PortOptionParse::Invalid;
     }
-    return result;
+    const std::string strValue(strBody.substr(nEquals + 1));
+    return itRow->pfnHandle(strValue.c_str(), options, strError) ? PortOptionParse::Accepted
+                                                                 : PortOptionParse::Invalid;
 }
 
 bool CheckPortOptions(const PortOptions& options, std::string& strError) {
     if (!options.strSimulatedChipFile.empty() && !options.bSimulate) {
         strError = "--sim-chip=" + options.strSimulatedChipFile +
                    " needs --simulate: the chip file belongs to the simulated board";
+        return false;
+    }
+    if (options.bEraseSimulatedChip && !options.bSimulate) {
+        strError = "--sim-erase needs --simulate: it erases the simulated board's chip";
         return false;
     }
     return true;
@@ -166,19 +194,22 @@ bool CheckFilesDistinct(const PortOptions& options, const std::string& strImageF
 }
 
 std::string PortOptionsHelp() {
-    return FormatText(
-        "  --simulate[=TYPE]  run on a simulated programmer board with a TYPE chip in its\n"
-        "                     socket: %s (default %s)\n"
-        "  --sim-chip=FILE    keep the simulated chip's contents in FILE: read at start (a\n"
-        "                     missing file means an erased chip), written back at exit;\n"
-        "                     needs --simulate\n"
-        "  --trace=FILE       write every port access to FILE, one line each\n"
-        "                     (\"W 378 05\": write of 0x05 to 0x378; \"R 37A CE\": read)\n"
-        "  --lpt1=ADDR        physical base of the port used as LPT1 (0x378) for direct I/O,\n"
-        "                     hexadecimal with 0x or decimal (default 0x378)\n"
-        "  --lpt2=ADDR        physical base of the port used as LPT2 (0x278) for direct I/O,\n"
-        "                     hexadecimal with 0x or decimal (default 0x278)\n"
-        "  Without --simulate the program drives the parallel port's registers directly,\n"
-        "  which needs root or the CAP_SYS_RAWIO capability.\n",
-        ChipTypeList(" or ").c_str(), ChipTypeName(PortOptions().wSimulatedChipType));
+    std::string strHelp;
+    for (const PortOptionRow& row : PORT_OPTIONS) {
+        std::string strLead = FormatText("  %-17s  ", row.pszSyntax);
+        for (std::string_view strRest = row.pszHelp;;) {
+            const std::size_t nEnd = strRest.find('\n');
+            strHelp += strLead;
+            strHelp += strRest.substr(0, nEnd);
+            strHelp += '\n';
+            if (nEnd == std::string_view::npos) {
+                break;
+            }
+            strRest.remove_prefix(nEnd + 1);
+            strLead = HELP_INDENT;
+        }
+    }
+    return strHelp +
+           "  Without --simulate the program drives the parallel port's registers directly,\n"
+           "  which needs root or the CAP_SYS_RAWIO capability.\n";
 }

@@ -1,8 +1,14 @@
 #pragma once
 
 // The command-line options that choose and shape the port back end, shared by every
-// front end: --simulate[=TYPE], --sim-chip=FILE, --trace=FILE, --lpt1=ADDR, --lpt2=ADDR.
+// front end: --simulate[=TYPE], --sim-chip=FILE, --sim-erase, --trace=FILE, --lpt1=ADDR,
+// --lpt2=ADDR. They are one table: morvex-cli hands its rows to getopt_long, the desktop
+// program matches its arguments against them one at a time, and both programs' --help
+// are made from them, so a new port option is one row.
 
+#include <getopt.h>
+
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,7 +19,9 @@ struct PortOptions {
     bool bSimulate = false;
     WORD wSimulatedChipType = DEFAULT_CHIP_TYPE;
     std::string strSimulatedChipFile;  // empty: an erased chip that is not kept
-    std::string strTraceFile;          // empty: no trace
+    // The simulated chip starts erased, whatever its file holds; the file is written at exit.
+    bool bEraseSimulatedChip = false;
+    std::string strTraceFile;  // empty: no trace
     // Physical bases behind the program's logical LPT1 (0x378) and LPT2 (0x278), for
     // direct I/O; PCI and PCIe parallel cards sit at other addresses.
     WORD wLpt1Physical = 0x378;
@@ -22,17 +30,40 @@ struct PortOptions {
     bool operator==(const PortOptions&) const = default;
 };
 
+// One port option.
+struct PortOptionRow {
+    // The long name without its dashes: "simulate" stands for --simulate.
+    const char* pszName;
+    // no_argument, optional_argument or required_argument, as getopt_long takes them.
+    int nHasArg;
+    // Stores the option. pszValue is null when the option came without a value (a missing
+    // required value included, so that the handler can say what it needs). False with
+    // strError set, naming the option, for a value it cannot take; options is then
+    // unchanged.
+    bool (*pfnHandle)(const char* pszValue, PortOptions& options, std::string& strError);
+    // The option as --help shows it: "--simulate[=TYPE]".
+    const char* pszSyntax;
+    // What it does in one line of at most 55 characters, for morvex-cli's --help.
+    const char* pszSummary;
+    // The desktop program's description: lines of at most 58 characters, separated by LF.
+    const char* pszHelp;
+};
+
+std::span<const PortOptionRow> PortOptionTable();
+
 enum class PortOptionParse {
     NotAPortOption,
     Accepted,
     Invalid,  // strError names the option and what is wrong with its value
 };
 
+// One argument as the desktop program takes it: "--NAME" or "--NAME=VALUE" of a row.
 PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& options,
                                 std::string& strError);
 
-// The checks that need all options at once (--sim-chip asks for --simulate); run after the
-// last argument. False with strError set when the combination is not usable.
+// The checks that need all options at once (--sim-chip and --sim-erase ask for
+// --simulate); run after the last argument. False with strError set when the combination
+// is not usable.
 bool CheckPortOptions(const PortOptions& options, std::string& strError);
 
 // Refuses one file named twice among the files of a run (the image file, strImageLabel
@@ -42,5 +73,5 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError);
 bool CheckFilesDistinct(const PortOptions& options, const std::string& strImageFile,
                         const std::string& strImageLabel, std::string& strError);
 
-// The lines that --help prints for these options.
+// The lines that the desktop program's --help prints for these options.
 std::string PortOptionsHelp();

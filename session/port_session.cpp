@@ -61,7 +61,10 @@ class CPortSessionChain : public CPortSession {
     bool OpenFiles(std::string& strError) override {
         CPortBackEnd* pBackEnd = m_pDirect.get();
         if (m_pBoard != nullptr) {
-            if (!m_strChipFile.empty() && !m_pBoard->LoadChipFile(m_strChipFile, strError)) {
+            // An erased chip is what the board was built with: its file is not read, only
+            // written at the end, as after a chip taken out for UV light and put back.
+            if (!m_strChipFile.empty() && !m_options.bEraseSimulatedChip &&
+                !m_pBoard->LoadChipFile(m_strChipFile, strError)) {
                 return false;
             }
             pBackEnd = m_pBoard.get();

@@ -4,9 +4,10 @@
 // I/O, wrapped in a trace when asked. It opens in two steps, so that the right to raw port
 // I/O is held for one moment only: OpenPorts opens and claims the parallel ports (direct
 // I/O) or builds the board; the program then gives up every privilege; OpenFiles reads the
-// simulated chip's file, creates the trace and makes the chain serve DlPortWritePortUchar
-// and DlPortReadPortUchar. Closing it (or its destructor) writes the simulated chip's file,
-// gives the parallel port back to the kernel and leaves no back end chosen.
+// simulated chip's file (not when the chip is to start erased), creates the trace and makes the
+// chain serve DlPortWritePortUchar and DlPortReadPortUchar. Closing it (or its destructor) writes
+// the simulated chip's file, gives the parallel port back to the kernel and leaves no back end
+// chosen.
 
 #include <memory>
 #include <string>

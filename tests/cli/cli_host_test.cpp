@@ -38,29 +38,48 @@ void RunFailedCompare(CCliHost& host) {
     host.SetInfoText("");
 }
 
-TEST(CliHostTest, FieldTextsGoToStandardOutputMessagesToStandardError) {
+TEST(CliHostTest, FieldTextsGoToTheResultStreamMessagesToStandardError) {
     FilePtr pOut(std::tmpfile());
     FilePtr pErr(std::tmpfile());
-    CCliHost host(pOut.get(), pErr.get(), false);
+    CCliHost host(pOut.get(), pErr.get(), CliTerminal::None);
     RunFailedCompare(host);
-    EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\n\n");
+    host.PrintLine("adr:8001\tchip: 0\timage: ff");
+    EXPECT_EQ(Contents(pOut.get()),
+              "compare-error\nBuffer saved\n\nadr:8001\tchip: 0\timage: ff\n");
     EXPECT_EQ(Contents(pErr.get()), "error at adr:8001\nread: 0\tdifferent to: ff\n")
-        << "no bell and no progress bar when standard error is not a terminal";
+        << "no bell and no progress bar when standard error is no terminal or --quiet";
 }
 
+// The bar shows the share done and, once there is a rate, the time left; it is erased
+// before any text, with an escape sequence on a terminal that takes one and with blanks on
+// a dumb one.
 TEST(CliHostTest, TerminalGetsBellAndAProgressBarThatIsClearedBeforeTexts) {
-    FilePtr pOut(std::tmpfile());
-    FilePtr pErr(std::tmpfile());
-    CCliHost host(pOut.get(), pErr.get(), true);
-    RunFailedCompare(host);
-    EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\n\n");
-    const std::string strErr = Contents(pErr.get());
-    EXPECT_NE(strErr.find("\r[................................] 0 / ffff  0.0 s"),
-              std::string::npos)
-        << strErr;
-    EXPECT_NE(strErr.find("\r[################................] 8000 / ffff"), std::string::npos);
-    EXPECT_NE(strErr.find("\r\033[K\aerror at adr:8001\n"), std::string::npos)
-        << "the bar is erased before the bell and the message";
+    const struct {
+        CliTerminal terminal;
+        const char* pszErased;  // how the bar is gone before the bell and the message
+    } cases[] = {
+        {CliTerminal::Ansi, "\r\033[K\aerror at adr:8001\n"},
+        {CliTerminal::Dumb, "      \r\aerror at adr:8001\n"},
+    };
+    for (const auto& c : cases) {
+        FilePtr pOut(std::tmpfile());
+        FilePtr pErr(std::tmpfile());
+        CCliHost host(pOut.get(), pErr.get(), c.terminal);
+        RunFailedCompare(host);
+        EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\n\n");
+        const std::string strErr = Contents(pErr.get());
+        const std::size_t nFirst =
+            strErr.find("\r[................................]   0% 0 / ffff  ");
+        const std::size_t nHalf =
+            strErr.find("\r[################................]  50% 8000 / ffff  ");
+        ASSERT_NE(nFirst, std::string::npos) << strErr;
+        ASSERT_NE(nHalf, std::string::npos) << strErr;
+        EXPECT_EQ(strErr.substr(nFirst, nHalf - nFirst).find("left"), std::string::npos)
+            << "no time left without a rate";
+        EXPECT_NE(strErr.find(" s left", nHalf), std::string::npos);
+        EXPECT_NE(strErr.find(c.pszErased), std::string::npos) << strErr;
+        EXPECT_EQ(c.terminal == CliTerminal::Dumb, strErr.find('\033') == std::string::npos);
+    }
 }
 
 }  // namespace

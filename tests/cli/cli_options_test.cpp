@@ -2,78 +2,166 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 namespace {
 
+// Every form getopt_long takes: "--name=value" and "--name value", short options with
+// their value attached or apart, options after the command, "--" before a FILE that
+// starts with a dash, "-" as FILE, unambiguous abbreviations.
 TEST(CliOptionsTest, AcceptedCommandLines) {
     const struct {
         std::vector<std::string> arguments;
-        CliCommand command;
-        std::string strFile;
-        WORD wType;
-        bool bLpt2;
-        bool bSimulate;
+        std::function<void(CliOptions&)> expect;  // what the arguments change in the defaults
     } cases[] = {
-        {{"empty"}, CliCommand::Empty, "", 3, false, false},
-        {{"--simulate=27C256", "--type=27c256", "read", "out.bin"},
-         CliCommand::Read,
-         "out.bin",
-         2,
-         false,
-         true},
-        {{"write", "--port=lpt2", "--type=27C64", "in.bin"},
-         CliCommand::Write,
-         "in.bin",
-         0,
-         true,
-         false},
-        {{"--port=lpt1", "compare", "a b.bin"}, CliCommand::Compare, "a b.bin", 3, false, false},
-        {{"--type=27C128", "--help", "bogus", "words"}, CliCommand::Help, "", 1, false, false},
-        {{"--version"}, CliCommand::Version, "", 3, false, false},
+        {{"empty"}, [](CliOptions& o) { o.command = CliCommand::Empty; }},
+        {{"--simulate=27C256", "read", "out.bin"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Read;
+             o.files = {"out.bin"};
+             o.portOptions.bSimulate = true;
+             o.portOptions.wSimulatedChipType = TYPE_27C256;
+             o.wType = TYPE_27C256;
+         }},
+        {{"--type", "27c64", "--simulate=27C256", "read", "out.bin"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Read;
+             o.files = {"out.bin"};
+             o.portOptions.bSimulate = true;
+             o.portOptions.wSimulatedChipType = TYPE_27C256;
+             o.wType = TYPE_27C64;
+         }},
+        {{"write", "--port", "lpt2", "-t27C128", "in.bin", "--force"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Write;
+             o.files = {"in.bin"};
+             o.bLpt2 = true;
+             o.wType = TYPE_27C128;
+             o.bForce = true;
+         }},
+        {{"-qp", "lpt1", "compare", "--", "-a b.hex"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Compare;
+             o.files = {"-a b.hex"};
+             o.bQuiet = true;
+         }},
+        {{"-f", "srec", "compare", "--all", "--max-diffs", "0", "-"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Compare;
+             o.files = {"-"};
+             o.format = ImageFormat::SRecord;
+             o.bAll = true;
+             o.ulMaxDiffs = 0;
+         }},
+        {{"--format=ihex", "read", "--verify", "--max-diffs=5", "x.bin"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Read;
+             o.files = {"x.bin"};
+             o.format = ImageFormat::IntelHex;
+             o.bVerify = true;
+             o.ulMaxDiffs = 5;
+         }},
+        {{"sum", "a.hex", "-", "a.hex"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Sum;
+             o.files = {"a.hex", "-", "a.hex"};
+         }},
+        {{"--trace", "t.txt", "--simul", "--sim-erase", "--ty=27C512", "empty"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Empty;
+             o.portOptions.strTraceFile = "t.txt";
+             o.portOptions.bSimulate = true;
+             o.portOptions.bEraseSimulatedChip = true;
+         }},
+        {{"--type=27C128", "-h", "bogus", "words"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Help;
+             o.wType = TYPE_27C128;
+         }},
+        {{"-V"}, [](CliOptions& o) { o.command = CliCommand::Version; }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        std::ostringstream arguments;
+        for (const std::string& strArgument : c.arguments) {
+            arguments << strArgument << ' ';
+        }
+        SCOPED_TRACE(arguments.str());
         CliOptions options;
         std::string strError;
         ASSERT_TRUE(ParseCliArguments(c.arguments, options, strError)) << strError;
-        EXPECT_EQ(options.command, c.command);
-        EXPECT_EQ(options.strFile, c.strFile);
-        EXPECT_EQ(options.wType, c.wType);
-        EXPECT_EQ(options.bLpt2, c.bLpt2);
-        EXPECT_EQ(options.portOptions.bSimulate, c.bSimulate);
+        CliOptions expected;
+        c.expect(expected);
+        EXPECT_TRUE(options == expected);
+        EXPECT_EQ(options.command, expected.command);
+        EXPECT_EQ(options.files, expected.files);
+        EXPECT_EQ(options.wType, expected.wType);
     }
 }
 
 TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
     const struct {
         std::vector<std::string> arguments;
-        std::string strErrorPart;
+        std::string strError;
     } cases[] = {
-        {{}, "no command"},
+        {{}, "no command given (read FILE, write FILE, compare FILE, empty or sum FILE...)"},
         {{"erase"}, "unknown command 'erase'"},
         {{"read"}, "read takes one FILE"},
         {{"write", "a", "b"}, "write takes one FILE"},
         {{"empty", "x"}, "empty takes no FILE"},
-        {{"--type=2764", "empty"}, "--type: '2764'"},
-        {{"--port=lpt3", "empty"}, "--port: 'lpt3'"},
+        {{"sum"}, "sum takes one FILE or more"},
+        {{"sum", "a", ""}, "sum: the FILE name is empty"},
+        {{"--type=2764", "empty"}, "--type: '2764' is not one of 27C64, 27C128, 27C256, 27C512"},
+        {{"empty", "-t"}, "--type needs a value: -t, --type=TYPE"},
+        {{"--port=lpt3", "empty"}, "--port: 'lpt3' is not lpt1 or lpt2"},
+        {{"--format=bin", "read", "x"}, "--format: 'bin' is not raw, ihex or srec"},
+        {{"--max-diffs=-1", "compare", "--all", "x"}, "--max-diffs: '-1' is not a number of lines"},
         {{"--frobnicate", "empty"}, "unknown option '--frobnicate'"},
-        {{"--lpt1=zz", "empty"}, "--lpt1"},
-        {{"--sim-chip=x.bin", "empty"}, "--simulate"},
+        {{"-x", "empty"}, "unknown option '-x'"},
+        {{"--sim", "empty"}, "option '--sim' is ambiguous: --simulate, --sim-chip, --sim-erase"},
+        {{"--quiet=yes", "empty"}, "--quiet takes no value"},
+        {{"--sim-erase=yes", "empty"}, "--sim-erase takes no value"},
+        {{"empty", "--trace"}, "--trace needs a file name: --trace=FILE"},
+        {{"--lpt1=zz", "empty"},
+         "--lpt1: bad port address \"zz\" (hexadecimal with 0x or decimal, 1 to 0xFFFF)"},
+        {{"--sim-chip=x.bin", "empty"},
+         "--sim-chip=x.bin needs --simulate: the chip file belongs to the simulated board"},
+        {{"--sim-erase", "empty"},
+         "--sim-erase needs --simulate: it erases the simulated board's chip"},
+        {{"--force", "compare", "x"}, "--force belongs to write"},
+        {{"--all", "read", "x"}, "--all belongs to compare"},
+        {{"--verify", "write", "x"}, "--verify belongs to read"},
+        {{"--max-diffs=3", "compare", "x"},
+         "--max-diffs belongs to compare --all and read --verify"},
+        {{"-f", "raw", "empty"}, "--format belongs to the commands with a FILE"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.strErrorPart);
+        SCOPED_TRACE(c.strError);
         CliOptions options;
         std::string strError;
         EXPECT_FALSE(ParseCliArguments(c.arguments, options, strError));
-        EXPECT_NE(strError.find(c.strErrorPart), std::string::npos) << strError;
+        EXPECT_EQ(strError, c.strError);
     }
 }
 
-TEST(CliOptionsTest, HelpNamesEveryCommandAndOption) {
+// One line for each command and each option, every line fits 80 columns.
+TEST(CliOptionsTest, HelpListsEveryCommandAndOptionOnALineOfItsOwn) {
     const std::string strHelp = CliHelpText();
-    EXPECT_NE(strHelp.find(PortOptionsHelp()), std::string::npos);
-    for (const char* pszWord : {"read FILE", "write FILE", "compare FILE", "empty",
-                                "--type=", "--port=", "--help", "--version", "Exit status"}) {
-        EXPECT_NE(strHelp.find(pszWord), std::string::npos) << pszWord;
+    std::istringstream lines(strHelp);
+    for (std::string strLine; std::getline(lines, strLine);) {
+        EXPECT_LE(strLine.size(), 80u) << strLine;
+    }
+    std::vector<std::string> entries = {
+        "  read FILE ",   "  write FILE ",    "  compare FILE ",  "  empty ",
+        "  sum FILE... ", "-t, --type=TYPE ", "-p, --port=PORT ", "-f, --format=FORMAT ",
+        "--force ",       "--all ",           "--max-diffs=N ",   "--verify ",
+        "-q, --quiet ",   "-h, --help ",      "-V, --version ",   "Exit status",
+        "Examples"};
+    for (const PortOptionRow& row : PortOptionTable()) {
+        entries.push_back(std::string("      ") + row.pszSyntax + " ");
+    }
+    for (const std::string& strEntry : entries) {
+        EXPECT_NE(strHelp.find(strEntry), std::string::npos) << strEntry;
     }
 }
 

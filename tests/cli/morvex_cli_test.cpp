@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_commands.h"
 #include "hardware/socket.h"
+#include "image/image_checksum.h"
+#include "image/intel_hex.h"
+#include "image/s_record.h"
 #include "platform/text_format.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/support/child_process.h"
@@ -57,14 +62,14 @@ class MorvexCliTest : public ::testing::Test {
     CliResult Run(const std::vector<std::string>& arguments) const {
         return Finish(Start(arguments));
     }
-    // The simulated 27C256 whose contents live in chip.bin, selected as the device type.
-    CliResult RunOn27C256(const std::string& strCommand, const std::string& strFile = "") const {
-        std::vector<std::string> arguments = {
-            "--simulate=27C256", "--sim-chip=" + PathOf("chip.bin"), "--type=27C256", strCommand};
-        if (!strFile.empty()) {
-            arguments.push_back(strFile);
-        }
-        return Run(arguments);
+    // The simulated 27C256 whose contents live in chip.bin (the device type follows it).
+    std::vector<std::string> On27C256(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all = {"--simulate=27C256", "--sim-chip=" + PathOf("chip.bin")};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }
+    CliResult RunOn27C256(const std::vector<std::string>& arguments) const {
+        return Run(On27C256(arguments));
     }
 
     std::string WriteBytes(const std::string& strName, const std::string& strBytes) const {
@@ -76,50 +81,82 @@ class MorvexCliTest : public ::testing::Test {
 };
 
 TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
-    CliResult result = RunOn27C256("empty");
+    CliResult result = RunOn27C256({"empty"});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "is empty\n");
 
-    const std::string strImage = BytePatternText(0x8000, 5);
+    const std::vector<BYTE> image = BytePattern(0x8000, 5);
+    const std::string strImage(image.begin(), image.end());
     const std::string strImagePath = WriteBytes("image.bin", strImage);
-    result = RunOn27C256("write", strImagePath);
+    result = RunOn27C256({"write", strImagePath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "32768 bytes\n" + strImagePath + "\nwrite: 7fff\n");
+    EXPECT_EQ(result.strOut,
+              "32768 bytes\n" + strImagePath +
+                  FormatText("\ncheck: %ld of 32768 bytes already hold their value\n",
+                             std::count(image.begin(), image.end(), 0xFF)) +
+                  "write: 7fff\n");
     EXPECT_EQ(result.strErr, "");
     EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), strImage) << "the simulated chip is kept";
 
-    result = RunOn27C256("read", PathOf("back.bin"));
+    result = RunOn27C256({"read", PathOf("back.bin")});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    unsigned long ulSum = 0;
-    for (const char c : strImage) {
-        ulSum += static_cast<unsigned char>(c);
-    }
-    EXPECT_EQ(
-        result.strOut,
-        FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%lX]\nBuffer saved\n\n",
-                   ulSum & 0xFFFF));
+    EXPECT_EQ(result.strOut,
+              FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
+                         ImageByteSum(image)) +
+                  ChecksumText(image) + "\nBuffer saved\n\n");
     EXPECT_EQ(ReadWholeFile(PathOf("back.bin")), strImage);
 
-    result = RunOn27C256("compare", strImagePath);
+    result = RunOn27C256({"compare", strImagePath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "32768 bytes\n" + strImagePath + "\ncompare: 7fff\n");
+    EXPECT_EQ(result.strOut,
+              "32768 bytes\n" + strImagePath + "\ncompare: 7fff\n" + ChecksumText(image) + "\n");
 
-    result = RunOn27C256("empty");
+    result = RunOn27C256({"empty"});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut, "not empty\n");
-    EXPECT_EQ(result.strErr, FormatText("error at adr:0\nread: %x\tdifferent to: ff\n",
-                                        static_cast<unsigned char>(strImage[0])))
+    EXPECT_EQ(result.strErr, FormatText("error at adr:0\nread: %x\tdifferent to: ff\n", image[0]))
         << "no bell when standard error is no terminal";
 
     // Programmed bits cannot be set again: a chip holding the image fails another one.
     const std::string strOther = WriteBytes("other.bin", BytePatternText(0x100, 77));
-    result = RunOn27C256("compare", strOther);
+    result = RunOn27C256({"compare", strOther});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut, "256 bytes\n" + strOther + "\ncompare-error\n");
-    result = RunOn27C256("write", WriteBytes("ones.bin", std::string(0x100, '\xFF')));
+    // --force skips the check that would refuse this write, and the pulses fail.
+    result = RunOn27C256({"--force", "write", WriteBytes("ones.bin", std::string(0x100, '\xFF'))});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut.substr(result.strOut.find("\n", 12) + 1), "error writing\n");
     EXPECT_EQ(result.strErr.substr(0, 21), "write-error at adr:0\n");
+}
+
+// The session a user with an assembler has: a HEX file programmed into a fresh chip (run
+// twice, as a README example is), compared, read back as S-records and summed.
+TEST_F(MorvexCliTest, HexWrittenComparedAndReadBackAsSRecords) {
+    std::vector<BYTE> image = BytePattern(0x5000, 3);
+    std::fill(image.begin() + 0x1000, image.begin() + 0x2000, 0xFF);
+    const std::string strHex = WriteBytes("image.hex", FormatIntelHex(image));
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        const CliResult result = RunOn27C256({"--sim-erase", "-q", "write", strHex});
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_EQ(result.strErr, "");
+        EXPECT_NE(result.strOut.find("write: 4fff\n"), std::string::npos) << result.strOut;
+    }
+    CliResult result = RunOn27C256({"compare", strHex});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut,
+              "20480 bytes\n" + strHex + "\ncompare: 4fff\n" + ChecksumText(image) + "\n");
+
+    result = RunOn27C256({"read", PathOf("back.s19")});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    std::vector<BYTE> chip = image;
+    chip.resize(0x8000, 0xFF);
+    EXPECT_EQ(ReadWholeFile(PathOf("back.s19")), FormatSRecord(chip));
+
+    result = Run({"sum", strHex, PathOf("back.s19"), PathOf("chip.bin")});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, ChecksumText(image) + "  " + strHex + "\n" + ChecksumText(chip) +
+                                 "  " + PathOf("back.s19") + "\n" + ChecksumText(chip) + "  " +
+                                 PathOf("chip.bin") + "\n");
 }
 
 TEST_F(MorvexCliTest, RefusalsExitWithTwo) {
@@ -204,9 +241,10 @@ TEST_F(MorvexCliTest, EveryCatchableEndingDuringAWriteLeavesTheBoardIdle) {
         std::filesystem::remove(PathOf("chip.bin"));
         std::filesystem::remove(PathOf("trace.txt"));
         const std::string strTrace = PathOf("trace.txt");
+        // --force: the pulses start at once, without the check that reads the chip first.
         const pid_t pid =
-            Start({"--simulate", "--sim-chip=" + PathOf("chip.bin"), "--trace=" + strTrace, "write",
-                   WriteBytes("image.bin", strImage)});
+            Start({"--simulate", "--sim-chip=" + PathOf("chip.bin"), "--trace=" + strTrace,
+                   "--force", "write", WriteBytes("image.bin", strImage)});
         // Wait until the run is well under way: a whole write traces some 40 MB.
         struct stat status {};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -270,6 +308,231 @@ TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
         EXPECT_NE(result.strErr.find("setcap cap_sys_rawio+ep"), std::string::npos)
             << result.strErr;
         EXPECT_EQ(result.strOut, "");
+    }
+}
+
+// An image longer than the device is refused before the chip is touched; --force programs
+// it over its whole length, as the desktop program does (the small chip repeats).
+TEST_F(MorvexCliTest, ImageLongerThanTheDeviceIsRefusedUnlessForced) {
+    std::vector<BYTE> image = BytePattern(0x2000, 8);
+    image.insert(image.end(), image.begin(), image.end());
+    const std::string strPath = WriteBytes("image.bin", std::string(image.begin(), image.end()));
+    const std::vector<std::string> arguments = {"--simulate=27C64",
+                                                "--sim-chip=" + PathOf("chip.bin"), "write"};
+    CliResult result = Run({arguments[0], arguments[1], arguments[2], strPath});
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strErr, "morvex-cli: " + strPath +
+                                 " holds 16384 bytes, more than the 8192 of a 27C64; --force "
+                                 "programs it anyway\n");
+    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
+
+    result = Run({arguments[0], arguments[1], "--force", arguments[2], strPath});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, "16384 bytes\n" + strPath + "\nwrite: 3fff\n");
+    EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), BytePattern(0x2000, 8));
+}
+
+// Before the first pulse the chip is read over the image's range: a 0 bit where the image
+// needs a 1 refuses the write with no pulse given; erased or already equal cells pass.
+TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
+    std::vector<BYTE> programmed = BytePattern(0x100, 21);
+    programmed[0x40] = 0x3C;
+    programmed[0x41] = 0x81;
+    programmed[0x80] = 0x00;
+    std::vector<BYTE> chip = programmed;
+    chip.resize(0x8000, 0xFF);
+    // More bits cleared, and on into erased cells.
+    std::vector<BYTE> further = programmed;
+    long nStillEqual = 0;
+    for (BYTE& by : further) {
+        nStillEqual += (by & 0xF0) == by ? 1 : 0;
+        by &= 0xF0;
+    }
+    further.resize(0x180, 0x12);
+    // A 1 where the chip holds a 0 at 0x40 and 0x80; at 0x41 only a bit cleared.
+    std::vector<BYTE> needsErasing = programmed;
+    needsErasing[0x40] = 0x3D;
+    needsErasing[0x41] = 0x80;
+    needsErasing[0x80] = 0xFF;
+    const struct {
+        const char* pszCase;
+        std::vector<BYTE> image;
+        int nExitCode;
+        std::string strCheck;
+        std::string strErr;
+    } cases[] = {
+        {"the image the chip holds", programmed, 0,
+         "check: 256 of 256 bytes already hold their value", ""},
+        {"more bits cleared", further, 0,
+         FormatText("check: %ld of 384 bytes already hold their value", nStillEqual), ""},
+        {"a 1 where the chip holds a 0", needsErasing, 1,
+         "check-error: 253 of 256 bytes already hold their value",
+         "not programmable at adr:40\nchip: 3c\timage: 3d\n2 bytes hold a 0 bit where the "
+         "image needs a 1: the chip needs erasing (--force programs anyway)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        WriteBytes("chip.bin", std::string(chip.begin(), chip.end()));
+        const std::string strPath =
+            WriteBytes("image.bin", std::string(c.image.begin(), c.image.end()));
+        const CliResult result = RunOn27C256({"write", strPath});
+        EXPECT_EQ(result.nExitCode, c.nExitCode);
+        EXPECT_EQ(result.strErr, c.strErr);
+        EXPECT_NE(result.strOut.find("\n" + c.strCheck + "\n"), std::string::npos) << result.strOut;
+        std::vector<BYTE> expected = chip;
+        if (c.nExitCode == 0) {
+            std::copy(c.image.begin(), c.image.end(), expected.begin());
+        }
+        EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), expected) << "a refused write gives no pulse";
+    }
+}
+
+TEST_F(MorvexCliTest, CompareAllListsEveryDifferenceUpToTheLimit) {
+    std::vector<BYTE> chip(0x8000, 0xFF);
+    const std::vector<BYTE> image = BytePattern(0x200, 4);
+    std::copy(image.begin(), image.end(), chip.begin());
+    chip[0x00] = 0x00;
+    chip[0x1a] = 0x5a;
+    chip[0x1ff] = static_cast<BYTE>(~image[0x1ff]);
+    WriteBytes("chip.bin", std::string(chip.begin(), chip.end()));
+    const std::string strPath = WriteBytes("image.bin", std::string(image.begin(), image.end()));
+
+    CliResult result = RunOn27C256({"compare", "--all", strPath});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strOut,
+              "512 bytes\n" + strPath +
+                  FormatText("\nadr:0\tchip: 0\timage: %x\nadr:1a\tchip: 5a\timage: %x\n"
+                             "adr:1ff\tchip: %x\timage: %x\ncompare-error: 3 differences\n",
+                             image[0], image[0x1a], chip[0x1ff], image[0x1ff]));
+
+    std::fill(chip.begin(), chip.begin() + 100, static_cast<BYTE>(~image[0]));
+    WriteBytes("chip.bin", std::string(chip.begin(), chip.end()));
+    result = RunOn27C256({"--max-diffs=2", "compare", "--all", strPath});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_NE(result.strOut.find("\nadr:1\t"), std::string::npos);
+    EXPECT_EQ(result.strOut.find("\nadr:2\t"), std::string::npos);
+    EXPECT_TRUE(result.strOut.ends_with(FormatText(
+        "compare-error: %ld differences, the first 2 listed\n",
+        101 - std::count(image.begin(), image.begin() + 100, static_cast<BYTE>(~image[0])))))
+        << result.strOut;
+}
+
+// "-": the image comes from standard input, or goes to standard output with the texts on
+// standard error.
+TEST_F(MorvexCliTest, StandardInputAndOutputAsFile) {
+    const std::vector<BYTE> image = BytePattern(0x1234, 6);
+    const std::string strHex = WriteBytes("image.hex", FormatIntelHex(image));
+    const auto FromHexFile = [&] {
+        const int nFd = ::open(strHex.c_str(), O_RDONLY);
+        ::dup2(nFd, STDIN_FILENO);
+    };
+    CliResult result = Finish(StartProgram(MORVEX_CLI_PATH, On27C256({"--sim-erase", "write", "-"}),
+                                           PathOf("stdout"), PathOf("stderr"), FromHexFile));
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_TRUE(result.strOut.starts_with("4660 bytes\n-\ncheck: ")) << result.strOut;
+
+    result = RunOn27C256({"-f", "srec", "read", "-"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    std::vector<BYTE> chip = image;
+    chip.resize(0x8000, 0xFF);
+    EXPECT_EQ(result.strOut, FormatSRecord(chip));
+    EXPECT_EQ(result.strErr,
+              FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
+                         ImageByteSum(chip)) +
+                  ChecksumText(chip) + "\nBuffer saved\n\n");
+
+    result = Finish(StartProgram(MORVEX_CLI_PATH, {"sum", "-"}, PathOf("stdout"), PathOf("stderr"),
+                                 FromHexFile));
+    EXPECT_EQ(result.strOut, ChecksumText(image) + "  -\n");
+}
+
+// After the fixed texts, the console says which path and why; a malformed file names its
+// line.
+TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
+    const std::string strMissing = PathOf("missing.hex");
+    const std::string strBad = WriteBytes("bad.hex", ":0100000055AA\n:0100010055AB\n:00000001FF\n");
+    const std::string strBig = WriteBytes("big.bin", BytePatternText(70000, 2));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string strErr;
+    } cases[] = {
+        {{"write", strMissing},
+         "Fehler-> " + strMissing + " kann nicht geöffnet werden!\nmorvex-cli: cannot open " +
+             strMissing + ": No such file or directory\n"},
+        {{"compare", strBad},
+         "morvex-cli: " + strBad + ": line 2: bad checksum 0xAB, expected 0xA9\n"},
+        {{"write", strBig}, "-> " + strBig + " \ngreater 64KB \n(70000 Bytes)\n"},
+        {{"read", "/dev/full"},
+         "error by saving!\nmorvex-cli: cannot write /dev/full: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CliResult result = RunOn27C256(c.arguments);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strErr, c.strErr);
+    }
+    const CliResult result = Run({"sum", strBad, strMissing, strBig, PathOf("chip.bin")});
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strErr, "morvex-cli: " + strBad +
+                                 ": line 2: bad checksum 0xAB, expected 0xA9\nmorvex-cli: cannot "
+                                 "open " +
+                                 strMissing + ": No such file or directory\nmorvex-cli: " + strBig +
+                                 " holds 70000 bytes, more than an image of 65536\n");
+    EXPECT_EQ(result.strOut,
+              ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + PathOf("chip.bin") + "\n")
+        << "the files that can be read are summed";
+}
+
+TEST_F(MorvexCliTest, SumOfAKnownVector) {
+    const std::string strPath = WriteBytes("check.bin", "123456789");
+    const CliResult result = Run({"sum", strPath});
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strOut, "9 bytes, sum 01dd, crc32 cbf43926  " + strPath + "\n");
+}
+
+// On a terminal standard error gets the progress bar and the bell: with escape sequences,
+// without them when TERM=dumb, and neither with --quiet.
+TEST_F(MorvexCliTest, ProgressOnATerminal) {
+    const struct {
+        const char* pszTerm;
+        bool bQuiet;
+        bool bEscapes;
+        bool bProgress;
+    } cases[] = {
+        {"xterm", false, true, true},
+        {"dumb", false, false, true},
+        {"xterm", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszTerm) + (c.bQuiet ? " -q" : ""));
+        const int nMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(nMaster, 0);
+        ASSERT_EQ(::grantpt(nMaster), 0);
+        ASSERT_EQ(::unlockpt(nMaster), 0);
+        const std::string strSlave = ::ptsname(nMaster);
+        std::vector<std::string> arguments = {"--simulate=27C64"};
+        if (c.bQuiet) {
+            arguments.push_back("-q");
+        }
+        arguments.push_back("empty");
+        const pid_t pid =
+            StartProgram(MORVEX_CLI_PATH, arguments, PathOf("stdout"), PathOf("stderr"), [&] {
+                ::dup2(::open(strSlave.c_str(), O_RDWR), STDERR_FILENO);
+                ::setenv("TERM", c.pszTerm, 1);
+            });
+        const CliResult result = Finish(pid);
+        EXPECT_EQ(result.nExitCode, 0);
+        EXPECT_EQ(result.strOut, "is empty\n");
+        std::string strTerminal;
+        ::fcntl(nMaster, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t nRead = 0; (nRead = ::read(nMaster, buffer, sizeof buffer)) > 0;) {
+            strTerminal.append(buffer, static_cast<std::size_t>(nRead));
+        }
+        ::close(nMaster);
+        EXPECT_EQ(strTerminal.find("]  75% 1800 / 1fff") != std::string::npos, c.bProgress)
+            << strTerminal;
+        EXPECT_EQ(strTerminal.find('\033') != std::string::npos, c.bEscapes) << strTerminal;
     }
 }
 

@@ -7,13 +7,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "image/intel_hex.h"
+#include "image/s_record.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/image_buffer_fixture.h"
@@ -25,6 +29,35 @@ namespace {
 
 using Events = std::vector<std::string>;
 
+// A test image with a gap: its second quarter erased, as code leaves part of a chip free.
+std::vector<BYTE> ImageWithGap(std::size_t nBytes) {
+    std::vector<BYTE> image = BytePattern(nBytes, 1);
+    std::fill(image.begin() + static_cast<long>(nBytes / 4),
+              image.begin() + static_cast<long>(nBytes / 2), 0xFF);
+    return image;
+}
+
+// The image as a file of the format, whose records leave out the runs of 16 erased bytes
+// (an assembler writes no records there); the S-records also lose their count record,
+// which would no longer match.
+std::string FileText(ImageFormat format, const std::vector<BYTE>& image) {
+    if (format == ImageFormat::Raw) {
+        return std::string(image.begin(), image.end());
+    }
+    const bool bHex = format == ImageFormat::IntelHex;
+    std::istringstream lines(bHex ? FormatIntelHex(image) : FormatSRecord(image));
+    const std::string strErased(32, 'F');
+    std::string strText;
+    for (std::string strLine; std::getline(lines, strLine);) {
+        const bool bErased =
+            strLine.size() == (bHex ? 43u : 42u) && strLine.substr(bHex ? 9 : 8, 32) == strErased;
+        if (!bErased && !strLine.starts_with("S5")) {
+            strText += strLine + "\n";
+        }
+    }
+    return strText;
+}
+
 class ImageFileTest : public CImageBufferTest {
   protected:
     void SetUp() override {
@@ -34,6 +67,11 @@ class ImageFileTest : public CImageBufferTest {
     void TearDown() override {
         CImageBufferTest::TearDown();
         g_strImagePath.clear();
+    }
+    std::string WriteText(const std::string& strName, const std::string& strText) {
+        const std::string strPath = m_strDir + "/" + strName;
+        std::ofstream(strPath, std::ios::binary) << strText;
+        return strPath;
     }
     std::string WriteFile(const std::string& strName, const std::vector<BYTE>& bytes) {
         const std::string strPath = m_strDir + "/" + strName;
@@ -226,13 +264,167 @@ TEST_F(ImageFileTest, SaveKeepsPermissionsAndWritesALinksTarget) {
 TEST_F(ImageFileTest, LoadsFromAFifoWhoseWriterHasFinished) {
     const std::string strFifo = m_strDir + "/fifo";
     ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
-    std::thread writer([&strFifo] {
-        std::ofstream(strFifo, std::ios::binary) << "\x01\x02\x03";
-    });
+    std::thread writer([&strFifo] { std::ofstream(strFifo, std::ios::binary) << "\x01\x02\x03"; });
     EXPECT_EQ(LoadImageFile(strFifo, m_host, &m_host), ImageOpenResult::Loaded);
     writer.join();
     EXPECT_EQ(g_dwLastOffset, 2u);
     EXPECT_EQ(ImageBytes(3), (std::vector<BYTE>{1, 2, 3}));
+}
+
+// Each format, read without naming it, fills the image with 0xFF in the gaps; saved under
+// its extension it gives the whole image back in that format.
+TEST_F(ImageFileTest, EveryFormatRoundTripsThroughTheImage) {
+    const struct {
+        ImageFormat format;
+        const char* pszExtension;
+    } formats[] = {{ImageFormat::Raw, ".bin"},
+                   {ImageFormat::IntelHex, ".hex"},
+                   {ImageFormat::SRecord, ".s19"}};
+    for (const auto& f : formats) {
+        for (const std::size_t nBytes : {1, 16, 8192, 65536}) {
+            SCOPED_TRACE(std::string(f.pszExtension) + " " + std::to_string(nBytes));
+            const std::vector<BYTE> image = ImageWithGap(nBytes);
+            const std::string strPath =
+                WriteText(std::string("in") + f.pszExtension, FileText(f.format, image));
+            std::vector<BYTE> bytes;
+            std::string strError;
+            ASSERT_TRUE(ReadImageFileBytes(strPath, {}, bytes, strError)) << strError;
+            EXPECT_EQ(bytes, image);
+
+            m_host.Clear();
+            ASSERT_EQ(LoadImageFileAs(strPath, {}, m_host, &m_host, strError),
+                      ImageOpenResult::Loaded)
+                << strError;
+            EXPECT_EQ(m_host.Events(),
+                      (Events{"wait on", "wait off",
+                              "SetStatusText: " + std::to_string(nBytes) + " bytes",
+                              "SetInfoText: " + strPath}));
+            EXPECT_EQ(ImageBytes(nBytes), image);
+            EXPECT_EQ(g_dwLastOffset, nBytes - 1);
+            if (nBytes == 1) {
+                continue;  // a one-byte image counts as empty: there is nothing to save
+            }
+            const std::string strOut = m_strDir + "/out" + f.pszExtension;
+            ASSERT_TRUE(SaveImageFileAs(strOut, {}, m_host, &m_host, strError)) << strError;
+            const std::string strSaved = ReadWholeFile(strOut);
+            EXPECT_EQ(strSaved, f.format == ImageFormat::IntelHex  ? FormatIntelHex(image)
+                                : f.format == ImageFormat::SRecord ? FormatSRecord(image)
+                                                                   : FileText(f.format, image));
+        }
+    }
+}
+
+TEST_F(ImageFileTest, ANamedFormatWinsOverContentsAndExtension) {
+    const std::string strHex = FormatIntelHex(BytePattern(20, 3));
+    const std::string strPath = WriteText("image.hex", strHex);
+    std::string strError;
+    ASSERT_EQ(LoadImageFileAs(strPath, {ImageFormat::Raw}, m_host, &m_host, strError),
+              ImageOpenResult::Loaded);
+    EXPECT_EQ(ImageBytes(strHex.size()), std::vector<BYTE>(strHex.begin(), strHex.end()));
+
+    FillImage(BytePattern(20, 3));
+    const std::string strOut = m_strDir + "/out.bin";
+    ASSERT_TRUE(SaveImageFileAs(strOut, {ImageFormat::SRecord}, m_host, &m_host, strError));
+    EXPECT_EQ(ReadWholeFile(strOut), FormatSRecord(BytePattern(20, 3)));
+}
+
+// A malformed record file is refused whole, without a message box of its own: the error
+// names the file, the line and, where a byte's place is wrong, the address.
+TEST_F(ImageFileTest, MalformedRecordFilesAreRefusedWithTheirLineAndAddress) {
+    FillImage(BytePattern(100, 9));
+    const struct {
+        const char* pszName;
+        std::string strContents;
+        std::optional<ImageFormat> format;
+        const char* pszError;
+    } cases[] = {
+        {"checksum.hex", ":0100000055AA\n:0100010055AB\n:00000001FF\n", std::nullopt,
+         "line 2: bad checksum 0xAB, expected 0xA9"},
+        {"clash.s19", "S104000055A6\nS10400006695\nS9030000FC\n", std::nullopt,
+         "line 2, address 0x0000: byte 0x66 differs from 0x55 of an earlier record"},
+        {"high.txt", ":020000040001F9\n:0100000055AA\n:00000001FF\n", std::nullopt,
+         "line 2, address 0x10000: address above 0xFFFF"},
+        {"binary.bin", BytePatternText(300, 1), ImageFormat::IntelHex,
+         "line 1: line does not start with ':'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strPath = WriteText(c.pszName, c.strContents);
+        m_host.Clear();
+        std::string strError;
+        EXPECT_EQ(LoadImageFileAs(strPath, {c.format}, m_host, &m_host, strError),
+                  ImageOpenResult::Failed);
+        EXPECT_EQ(strError, strPath + ": " + c.pszError);
+        EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off"}));
+        EXPECT_EQ(g_strImagePath, "former.bin");
+        EXPECT_EQ(g_dwLastOffset, 99u);
+        EXPECT_EQ(ImageBytes(100), BytePattern(100, 9));
+        std::vector<BYTE> bytes;
+        std::string strBytesError;
+        EXPECT_FALSE(ReadImageFileBytes(strPath, {c.format}, bytes, strBytesError));
+        EXPECT_EQ(strBytesError, strError);
+    }
+}
+
+// After the fixed text of the message box, the path and the operating system's reason.
+TEST_F(ImageFileTest, FailuresAlsoSayThePathAndTheReason) {
+    FillImage(BytePattern(100, 9));
+    const std::string strMissing = m_strDir + "/missing.hex";
+    const std::string strBig = WriteFile("big.bin", BytePattern(70000, 1));
+    const struct {
+        const char* pszCase;
+        std::function<bool(std::string&)> run;
+        Events events;
+        std::string strError;
+    } cases[] = {
+        {"missing file",
+         [&](std::string& strError) {
+             return LoadImageFileAs(strMissing, {}, m_host, &m_host, strError) ==
+                    ImageOpenResult::Loaded;
+         },
+         {"box: Fehler-> " + strMissing + " kann nicht geöffnet werden!"},
+         "cannot open " + strMissing + ": No such file or directory"},
+        {"a directory",
+         [&](std::string& strError) {
+             return LoadImageFileAs(m_strDir, {}, m_host, &m_host, strError) ==
+                    ImageOpenResult::Loaded;
+         },
+         {"box: Fehler-> " + m_strDir + " kann nicht geöffnet werden!"},
+         "cannot open " + m_strDir + ": Is a directory"},
+        {"raw file over 64 KiB, found so by its contents",
+         [&](std::string& strError) {
+             return LoadImageFileAs(strBig, {}, m_host, &m_host, strError) ==
+                    ImageOpenResult::Loaded;
+         },
+         {"wait on", "wait off", "box: -> " + strBig + " \ngreater 64KB \n(70000 Bytes)"},
+         ""},
+        {"no such folder",
+         [&](std::string& strError) {
+             return SaveImageFileAs(m_strDir + "/no/x.hex", {}, m_host, &m_host, strError);
+         },
+         {"box: error found: can not save!"},
+         "cannot create " + m_strDir + "/no/x.hex: No such file or directory"},
+        {"full disk",
+         [&](std::string& strError) {
+             return SaveImageFileAs("/dev/full", {ImageFormat::IntelHex}, m_host, &m_host,
+                                    strError);
+         },
+         {"wait on", "beep", "wait off", "box: error by saving!"},
+         "cannot write /dev/full: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        m_host.Clear();
+        std::string strError;
+        EXPECT_FALSE(c.run(strError));
+        EXPECT_EQ(m_host.Events(), c.events);
+        EXPECT_EQ(strError, c.strError);
+        EXPECT_EQ(g_dwLastOffset, 99u);
+    }
+    std::vector<BYTE> bytes;
+    std::string strError;
+    EXPECT_FALSE(ReadImageFileBytes(strBig, {}, bytes, strError));
+    EXPECT_EQ(strError, strBig + " holds 70000 bytes, more than an image of 65536");
 }
 
 }  // namespace

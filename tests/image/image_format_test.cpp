@@ -106,4 +106,28 @@ TEST(ImageFormatTest, DetectsTheFormatOfContents) {
     }
 }
 
+// Without a named format, a damaged record file is read as records, so that the reading
+// reports the damage; only contents that are no record text are raw.
+TEST(ImageFormatTest, ReadingFormatTakesDamagedRecordTextForRecords) {
+    const struct {
+        const char* pszCase;
+        std::string strContents;
+        ImageFormat format;
+    } cases[] = {
+        {"valid Intel HEX", ":0100000055AA\n:00000001FF\n", ImageFormat::IntelHex},
+        {"Intel HEX, bad checksum, after a blank line", "\r\n:0100000055AB\n:00000001FF\n",
+         ImageFormat::IntelHex},
+        {"Intel HEX, no end record", ":0100000055AA\n", ImageFormat::IntelHex},
+        {"S-records, bad checksum", "S104000055A7\nS9030000FC\n", ImageFormat::SRecord},
+        {"plain text", "hello\n:0100000055AA\n", ImageFormat::Raw},
+        {"'S' without a digit", "Some text\n", ImageFormat::Raw},
+        {"binary that starts with ':'", std::string(":\x01\xFF", 3), ImageFormat::Raw},
+        {"no bytes", "", ImageFormat::Raw},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        EXPECT_EQ(ReadingFormatOf(c.strContents), c.format);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(PortOptionsTest, ParsesEachOptionAndNamesTheOptionOfABadValue) {
          [](PortOptions& o) { o.strSimulatedChipFile = "chip.bin"; }, ""},
         {"--sim-chip", PortOptionParse::Invalid, nullptr,
          "--sim-chip needs a file name: --sim-chip=FILE"},
+        {"--sim-erase", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.bEraseSimulatedChip = true; }, ""},
+        {"--sim-erase=yes", PortOptionParse::Invalid, nullptr, "--sim-erase takes no value"},
         {"--trace=/tmp/t x.txt", PortOptionParse::Accepted,
          [](PortOptions& o) { o.strTraceFile = "/tmp/t x.txt"; }, ""},
         {"--trace=", PortOptionParse::Invalid, nullptr, "--trace needs a file name: --trace=FILE"},
@@ -93,23 +97,50 @@ TEST(PortOptionsTest, ParsesEachOptionAndNamesTheOptionOfABadValue) {
     }
 }
 
-TEST(PortOptionsTest, SimChipNeedsSimulateInAnyOrder) {
-    PortOptions options;
-    std::string strError;
-    ParsePortOption("--sim-chip=chip.bin", options, strError);
-    EXPECT_FALSE(CheckPortOptions(options, strError));
-    EXPECT_EQ(strError,
-              "--sim-chip=chip.bin needs --simulate: the chip file belongs to the simulated board");
-    ParsePortOption("--simulate=27C64", options, strError);
-    strError.clear();
-    EXPECT_TRUE(CheckPortOptions(options, strError));
-    EXPECT_EQ(strError, "");
+TEST(PortOptionsTest, SimChipAndSimEraseNeedSimulateInAnyOrder) {
+    const struct {
+        const char* pszArgument;
+        const char* pszError;
+    } cases[] = {
+        {"--sim-chip=chip.bin",
+         "--sim-chip=chip.bin needs --simulate: the chip file belongs to the simulated board"},
+        {"--sim-erase", "--sim-erase needs --simulate: it erases the simulated board's chip"},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        std::string strError;
+        ParsePortOption(c.pszArgument, options, strError);
+        EXPECT_FALSE(CheckPortOptions(options, strError));
+        EXPECT_EQ(strError, c.pszError);
+        ParsePortOption("--simulate=27C64", options, strError);
+        strError.clear();
+        EXPECT_TRUE(CheckPortOptions(options, strError));
+        EXPECT_EQ(strError, "");
+    }
+}
+
+// The table is what getopt_long gets: one row per name, and each handler says what a
+// missing value needs rather than taking one.
+TEST(PortOptionsTest, TableRowsAreCompleteAndTheirHandlersTakeAMissingValue) {
+    std::vector<std::string_view> names;
+    for (const PortOptionRow& row : PortOptionTable()) {
+        SCOPED_TRACE(row.pszName);
+        EXPECT_EQ(std::count(names.begin(), names.end(), row.pszName), 0);
+        names.push_back(row.pszName);
+        EXPECT_TRUE(std::string_view(row.pszSyntax).starts_with(std::string("--") + row.pszName));
+        EXPECT_LE(std::string_view(row.pszSummary).size(), 55u);
+        PortOptions options;
+        std::string strError;
+        const bool bTaken = row.pfnHandle(nullptr, options, strError);
+        EXPECT_EQ(bTaken, row.nHasArg != required_argument) << strError;
+        EXPECT_EQ(strError.empty(), bTaken);
+    }
 }
 
 TEST(PortOptionsTest, HelpListsEveryOption) {
     const std::string strHelp = PortOptionsHelp();
-    for (const char* pszOption :
-         {"--simulate[=TYPE]", "--sim-chip=FILE", "--trace=FILE", "--lpt1=ADDR", "--lpt2=ADDR"}) {
+    for (const char* pszOption : {"--simulate[=TYPE]", "--sim-chip=FILE", "--sim-erase",
+                                  "--trace=FILE", "--lpt1=ADDR", "--lpt2=ADDR"}) {
         EXPECT_NE(strHelp.find(pszOption), std::string::npos) << pszOption;
     }
 }

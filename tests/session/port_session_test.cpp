@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,6 +135,25 @@ TEST_F(PortSessionTest, ChipFileLinkedBeforeTheStartIsWrittenThroughTheLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "chip.bin"));
     ASSERT_EQ(std::filesystem::file_size(targetPath), 0x2000u);
     EXPECT_EQ(ReadFileBytes(targetPath.string())[5], 0x55);
+}
+
+// --sim-erase: the chip starts erased whatever its file holds (here even a file of another
+// chip's size, which a load would refuse), and the file gets the erased chip back.
+TEST_F(PortSessionTest, EraseOptionStartsAnErasedChipAndWritesItBack) {
+    const std::filesystem::path chipPath = m_dir / "chip.bin";
+    std::ofstream(chipPath, std::ios::binary) << std::string(0x10000, '\0');
+    PortOptions options = Options(true, TYPE_27C64, chipPath.string(), "");
+    options.bEraseSimulatedChip = true;
+    std::string strError;
+    auto pSession = CPortSession::Open(options, strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    const std::span<BYTE> cells = pSession->SimulatedBoard()->ChipCells();
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), 0xFF), 0x2000);
+    cells[7] = 0x12;
+    ASSERT_TRUE(pSession->Close(strError)) << strError;
+    std::vector<BYTE> expected(0x2000, 0xFF);
+    expected[7] = 0x12;
+    EXPECT_EQ(ReadFileBytes(chipPath), expected);
 }
 
 TEST_F(PortSessionTest, CloseReportsATraceThatCouldNotBeWritten) {

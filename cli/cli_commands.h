@@ -1,0 +1,31 @@
+#pragma once
+
+// What morvex-cli's commands do, each ending in the program's exit status: the chip
+// commands once the board is ready, and sum, which touches no port.
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "cli/cli_host.h"
+#include "cli/cli_options.h"
+
+enum : int {
+    EXIT_SUCCEEDED = 0,
+    // The chip failed: a difference, not empty, not programmable, a byte that would not
+    // program, two reads that differ.
+    EXIT_CHIP_FAILED = 1,
+    // Usage, file, buffer and port errors and refused operations.
+    EXIT_REFUSED = 2,
+};
+
+// read, write, compare or empty, with the device type selected, the image buffer allocated
+// and the board powered on. A stop request ends it early; the caller answers it.
+int RunChipCommand(const CliOptions& options, CCliHost& host);
+
+// sum: for each FILE one line to pOut, or its error to pErr.
+int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr);
+
+// "32768 bytes, sum 3f2a, crc32 9b3cf2e1": the byte count, the 16-bit sum of the bytes and
+// their CRC-32, as the crc32 command gives it.
+std::string ChecksumText(std::span<const BYTE> bytes);
