@@ -28,11 +28,18 @@ class CPaintRecorder : public QObject {
     int m_nId;
 };
 
-// The simulated board as the port back end, with a chip of the given type.
+// The simulated board as the port back end, with a chip of the given type, its cable on
+// LPT1 unless a test says otherwise; no test may make a write the protocol never makes.
 class FormOperationsTest : public DesktopTest {
   protected:
-    void UseBoard(WORD wChipType) {
-        m_pBoard = std::make_unique<CSimulatedBoard>(wChipType);
+    void TearDown() override {
+        DesktopTest::TearDown();
+        if (m_pBoard != nullptr) {
+            EXPECT_EQ(m_pBoard->ProtocolViolationReport(), "");
+        }
+    }
+    void UseBoard(WORD wChipType, WORD wBoardBase = LPT1_BASE) {
+        m_pBoard = std::make_unique<CSimulatedBoard>(wChipType, wBoardBase);
         SetPortBackEnd(m_pBoard.get());
     }
     std::unique_ptr<CSimulatedBoard> m_pBoard;
@@ -139,9 +146,12 @@ class CSignallingBackEnd : public CPortBackEnd {
     std::size_t m_nAccesses = 0;
 };
 
+// The board is on LPT2, the program starts on LPT1 (its power-on sequence goes there) and
+// the user switches: the read reaches the board, whose control nibble was never idle.
 TEST_F(FormOperationsTest, SigtermDuringAReadStopsItAtIdleThenClosesTheNormalWay) {
-    UseBoard(TYPE_27C512);
+    UseBoard(TYPE_27C512, LPT2_BASE);
     ASSERT_TRUE(Start());
+    EXPECT_NE(m_pBoard->ControlNibble(), CTRL_IDLE);
     CShutdownSignals shutdownSignals;
     ASSERT_TRUE(shutdownSignals.Install([this] { m_pApp->OnShutdownSignal(); }));
     QTest::mouseClick(View()->Control(IDC_LPT2), Qt::LeftButton);
