@@ -97,6 +97,40 @@ CSimulatedBoard::CSimulatedBoard(WORD wChipType, WORD wBoardBase)
       m_dwOtherDataRegister(wBoardBase ^ OTHER_PORT_BIT),
       m_dwOtherControlRegister((wBoardBase ^ OTHER_PORT_BIT) + CONTROL_OFFSET) {}
 
+inline bool CSimulatedBoard::OnStrobeEdge(CExpander8243& expander, BYTE byEdge) {
+    const BYTE byBus = m_byPortBus & m_expanderA.BusDrive() & m_expanderB.BusDrive();
+    if (byEdge == EDGE_FINISH) {
+        return expander.FinishInstruction(byBus);
+    }
+    if (byEdge == EDGE_DESELECT) {
+        expander.Deselect();
+        return false;
+    }
+    if (!expander.LatchInstruction(byBus)) {
+        return false;
+    }
+    BeginRead(expander);
+    return true;
+}
+
+inline void CSimulatedBoard::DriveDataLines(BYTE byLines) {
+    const BYTE byEdges = EDGE_TABLE[(m_byDataLines & STROBE_LINES) << 3 | (byLines & STROBE_LINES)];
+    m_byDataLines = byLines;
+    if (byEdges == EDGE_NONE || m_bNoBoard) {
+        return;
+    }
+    const BYTE byEdgeA = byEdges & 0x0F;
+    const BYTE byEdgeB = byEdges >> 4;
+    if (byEdgeA != EDGE_NONE) {
+        OnStrobeEdge(m_expanderA, byEdgeA);
+    }
+    // Expander B holds the address line A14 (PGM of the small chips) and the control
+    // nibble: whatever changes one of its ports may begin or end a program pulse.
+    if (byEdgeB != EDGE_NONE && OnStrobeEdge(m_expanderB, byEdgeB)) {
+        UpdateProgramPulse();
+    }
+}
+
 void CSimulatedBoard::WritePort(DWORD dwPort, BYTE byValue) {
     ++m_nAccesses;
     if (dwPort == m_dwDataRegister) {
@@ -104,11 +138,16 @@ void CSimulatedBoard::WritePort(DWORD dwPort, BYTE byValue) {
             NoteViolation(dwPort, byValue, "data register bits 3 to 7");
         }
         m_board.byData = byValue;
-        if ((m_board.byControl & DATA_LINES_INPUT) == 0) {
+        if (!m_bDataLinesInput) {
             DriveDataLines(byValue);
         }
     } else if (dwPort == m_dwControlRegister) {
-        WriteControlRegister(byValue);
+        const BYTE byOld = m_board.byControl;
+        m_board.byControl = byValue;
+        m_byPortBus = (byValue ^ BUS_INVERSION) & BUS_LINES;
+        if (((byOld | byValue) & CONTROL_BITS_UNUSED) != 0) [[unlikely]] {
+            OnPortControlBits(byOld, byValue);
+        }
     } else {
         WriteOtherPort(dwPort, byValue);
     }
@@ -120,25 +159,22 @@ BYTE CSimulatedBoard::ReadPort(DWORD dwPort) {
         return ControlReading();
     }
     if (dwPort == m_dwDataRegister) {
-        return (m_board.byControl & DATA_LINES_INPUT) != 0 ? NOTHING_ANSWERS : m_board.byData;
+        return m_bDataLinesInput ? NOTHING_ANSWERS : m_board.byData;
     }
     return ReadOtherPort(dwPort);
 }
 
-void CSimulatedBoard::WriteControlRegister(BYTE byValue) {
-    const BYTE byOld = m_board.byControl;
-    m_board.byControl = byValue;
-    m_byPortBus = (byValue ^ BUS_INVERSION) & BUS_LINES;
-    if (((byOld | byValue) & CONTROL_BITS_UNUSED) == 0) [[likely]] {
-        return;
-    }
+// Control bits 4 to 7 were or are set: the port's own functions, of which the board sees
+// only the direction of the data lines.
+void CSimulatedBoard::OnPortControlBits(BYTE byOld, BYTE byValue) {
     if ((byValue & CONTROL_BITS_UNUSED) != 0) {
         NoteViolation(m_dwControlRegister, byValue, "control register bits 4 to 7");
     }
     // The port turns its data lines into inputs or back into outputs: the board sees them
     // float high, or the data register again.
     if (((byOld ^ byValue) & DATA_LINES_INPUT) != 0) {
-        DriveDataLines((byValue & DATA_LINES_INPUT) != 0 ? NOTHING_ANSWERS : m_board.byData);
+        m_bDataLinesInput = (byValue & DATA_LINES_INPUT) != 0;
+        DriveDataLines(m_bDataLinesInput ? NOTHING_ANSWERS : m_board.byData);
     }
 }
 
@@ -198,40 +234,6 @@ BYTE CSimulatedBoard::ControlReading() const {
                              (m_board.byControl & CONTROL_READBACK) | CONTROL_UPPER_HIGH);
 }
 
-inline bool CSimulatedBoard::OnStrobeEdge(CExpander8243& expander, BYTE byEdge) {
-    const BYTE byBus = m_byPortBus & m_expanderA.BusDrive() & m_expanderB.BusDrive();
-    if (byEdge == EDGE_FINISH) {
-        return expander.FinishInstruction(byBus);
-    }
-    if (byEdge == EDGE_DESELECT) {
-        expander.Deselect();
-        return false;
-    }
-    if (!expander.LatchInstruction(byBus)) {
-        return false;
-    }
-    BeginRead(expander);
-    return true;
-}
-
-void CSimulatedBoard::DriveDataLines(BYTE byLines) {
-    const BYTE byEdges = EDGE_TABLE[(m_byDataLines & STROBE_LINES) << 3 | (byLines & STROBE_LINES)];
-    m_byDataLines = byLines;
-    if (byEdges == EDGE_NONE || m_bNoBoard) {
-        return;
-    }
-    const BYTE byEdgeA = byEdges & 0x0F;
-    const BYTE byEdgeB = byEdges >> 4;
-    if (byEdgeA != EDGE_NONE) {
-        OnStrobeEdge(m_expanderA, byEdgeA);
-    }
-    // Expander B holds the address line A14 (PGM of the small chips) and the control
-    // nibble: whatever changes one of its ports may begin or end a program pulse.
-    if (byEdgeB != EDGE_NONE && OnStrobeEdge(m_expanderB, byEdgeB)) {
-        UpdateProgramPulse();
-    }
-}
-
 void CSimulatedBoard::BeginRead(CExpander8243& expander) {
     expander.DriveBus(ExpanderPortLines(expander, expander.InstructionPort()));
 }
@@ -248,7 +250,7 @@ BYTE CSimulatedBoard::DataLatches() const {
                              m_expanderA.PortLines(PortOf(NIB_DATA_HI), BUS_LINES) << 4);
 }
 
-bool CSimulatedBoard::PgmLow() const {
+inline bool CSimulatedBoard::PgmLow() const {
     return (m_expanderB.PortLines(PortOf(NIB_ADDR_3), BUS_LINES) & A14_ON_ADDR_3) == 0;
 }
 
@@ -256,7 +258,7 @@ BYTE CSimulatedBoard::ControlNibble() const {
     return m_expanderB.PortLines(PortOf(NIB_CONTROL), BUS_LINES);
 }
 
-BYTE CSimulatedBoard::ChipDataNibble(BYTE byPort) const {
+inline BYTE CSimulatedBoard::ChipDataNibble(BYTE byPort) const {
     // The chip's outputs are enabled only while the control nibble selects reading and,
     // on a 27C64 or 27C128, PGM is high; an empty socket leaves the data lines to float
     // high.

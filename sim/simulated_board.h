@@ -70,7 +70,7 @@ class CSimulatedBoard : public CPortBackEnd {
         BYTE byControl;
     };
 
-    void WriteControlRegister(BYTE byValue);
+    void OnPortControlBits(BYTE byOld, BYTE byValue);
     void WriteOtherPort(DWORD dwPort, BYTE byValue);
     BYTE ReadOtherPort(DWORD dwPort) const;
     void NoteViolation(DWORD dwPort, BYTE byValue, const char* pszBits);
@@ -103,6 +103,7 @@ class CSimulatedBoard : public CPortBackEnd {
     // What the board sees on the data lines: the data register, or all lines high while
     // the port has turned them into inputs.
     BYTE m_byDataLines = 0x07;
+    bool m_bDataLinesInput = false;
     // What the port drives onto the four bus lines at the connector. The lines are open
     // collector: their level is this AND what the expanders drive, a low from either wins.
     BYTE m_byPortBus = 0x0F;
