@@ -25,8 +25,9 @@ bool TakeOptionValue(std::string_view strArgument, std::string_view strName,
     return true;
 }
 
-// Hexadecimal with 0x or 0X, or decimal; nothing else (no sign, no blanks).
-bool ParseAddress(std::string_view strText, WORD& wAddress) {
+// Hexadecimal with 0x or 0X, or decimal, from 0 to dwMax; nothing else (no sign, no
+// blanks).
+bool ParseNumber(std::string_view strText, DWORD dwMax, DWORD& dwNumber) {
     unsigned uRadix = 10;
     if (strText.size() > 2 && strText[0] == '0' && (strText[1] == 'x' || strText[1] == 'X')) {
         uRadix = 16;
@@ -45,15 +46,81 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
             return false;
         }
         ulValue = ulValue * uRadix + static_cast<unsigned long>(nDigit);
-        if (ulValue > 0xFFFF) {
+        if (ulValue > dwMax) {
             return false;
         }
     }
-    if (ulValue == 0) {
+    dwNumber = static_cast<DWORD>(ulValue);
+    return true;
+}
+
+// A port base: a number from 1 to 0xFFFF.
+bool ParseAddress(std::string_view strText, WORD& wAddress) {
+    DWORD dwAddress = 0;
+    if (!ParseNumber(strText, 0xFFFF, dwAddress) || dwAddress == 0) {
         return false;
     }
-    wAddress = static_cast<WORD>(ulValue);
+    wAddress = static_cast<WORD>(dwAddress);
     return true;
+}
+
+std::string Quoted(std::string_view strText) {
+    return "\"" + std::string(strText) + "\"";
+}
+
+// The options of the simulated board and of the link, one parser each: the value after
+// '=' (empty when there is none) goes into options, and the result is the error text,
+// empty when the value is accepted. A rejected value changes nothing.
+
+std::string ParseSimPort(std::string_view strValue, PortOptions& options) {
+    if (strValue == "lpt1" || strValue == "lpt2") {
+        options.wSimulatedBoardBase = strValue == "lpt1" ? 0x378 : 0x278;
+        return {};
+    }
+    return "--sim-port: unknown port " + Quoted(strValue) + " (lpt1 or lpt2)";
+}
+
+// More than the program's 25 attempts of a run is never needed to show a weak chip.
+constexpr DWORD MAX_PULSES_NEEDED = 255;
+
+std::string ParseSimFault(std::string_view strValue, PortOptions& options) {
+    SimulatedFaults& faults = options.simulatedFaults;
+    if (strValue == "no-chip" || strValue == "no-board") {
+        (strValue == "no-chip" ? faults.bNoChip : faults.bNoBoard) = true;
+        return {};
+    }
+    if (strValue.starts_with("weak:")) {
+        DWORD dwPulses = 0;
+        if (!ParseNumber(strValue.substr(5), MAX_PULSES_NEEDED, dwPulses) || dwPulses == 0) {
+            return FormatText("--sim-fault: bad pulse count in %s (weak:N, N from 1 to %lu)",
+                              Quoted(strValue).c_str(),
+                              static_cast<unsigned long>(MAX_PULSES_NEEDED));
+        }
+        faults.nPulsesNeeded = dwPulses;
+        return {};
+    }
+    if (strValue.starts_with("stuck:")) {
+        const std::string_view strBit = strValue.substr(6);
+        const std::size_t nColon = strBit.find(':');
+        DWORD dwAddress = 0;
+        DWORD dwBit = 0;
+        if (nColon == std::string_view::npos ||
+            !ParseNumber(strBit.substr(0, nColon), 0xFFFF, dwAddress) ||
+            !ParseNumber(strBit.substr(nColon + 1), 7, dwBit)) {
+            return "--sim-fault: bad stuck bit " + Quoted(strValue) +
+                   " (stuck:ADDR:BIT, ADDR hexadecimal with 0x or decimal, BIT 0 to 7)";
+        }
+        faults.stuckBits.push_back({dwAddress, static_cast<BYTE>(dwBit)});
+        return {};
+    }
+    return "--sim-fault: unknown fault " + Quoted(strValue) +
+           " (no-chip, no-board, weak:N or stuck:ADDR:BIT)";
+}
+
+// A flag: the value is always empty (an option given with one is refused before).
+std::string ParseFastLink(std::string_view, PortOptions& options) {
+    options.bFastLink = true;
+    return {};
 }
 
 PortOptionParse Invalid(std::string& strError, std::string strMessage) {
@@ -113,6 +180,28 @@ PortOptionParse ParseSimulateOption(std::string_view strArgument, PortOptions& o
     return PortOptionParse::Accepted;
 }
 
+using ValueParser = std::string (*)(std::string_view strValue, PortOptions& options);
+
+// An option whose value one of the parsers above takes; a flag (bTakesValue false) refuses
+// a value.
+PortOptionParse ParseValueOption(std::string_view strArgument, std::string_view strName,
+                                 bool bTakesValue, ValueParser parser, PortOptions& options,
+                                 std::string& strError) {
+    std::string_view strValue;
+    bool bBare = false;
+    if (!TakeOptionValue(strArgument, strName, strValue, bBare)) {
+        return PortOptionParse::NotAPortOption;
+    }
+    if (!bTakesValue && !bBare) {
+        return Invalid(strError, std::string(strName) + " takes no value");
+    }
+    std::string strFailure = parser(strValue, options);
+    if (!strFailure.empty()) {
+        return Invalid(strError, std::move(strFailure));
+    }
+    return PortOptionParse::Accepted;
+}
+
 }  // namespace
 
 PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& options,
@@ -120,6 +209,13 @@ PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& optio
     PortOptionParse result = ParseSimulateOption(strArgument, options, strError);
     if (result == PortOptionParse::NotAPortOption) {
         result = ParseFileOption(strArgument, "--sim-chip", options.strSimulatedChipFile, strError);
+    }
+    if (result == PortOptionParse::NotAPortOption) {
+        result = ParseValueOption(strArgument, "--sim-port", true, ParseSimPort, options, strError);
+    }
+    if (result == PortOptionParse::NotAPortOption) {
+        result =
+            ParseValueOption(strArgument, "--sim-fault", true, ParseSimFault, options, strError);
     }
     if (result == PortOptionParse::NotAPortOption) {
         result = ParseFileOption(strArgument, "--trace", options.strTraceFile, strError);
@@ -130,6 +226,10 @@ PortOptionParse ParsePortOption(std::string_view strArgument, PortOptions& optio
     if (result == PortOptionParse::NotAPortOption) {
         result = ParseAddressOption(strArgument, "--lpt2", options.wLpt2Physical, strError);
     }
+    if (result == PortOptionParse::NotAPortOption) {
+        result =
+            ParseValueOption(strArgument, "--fast-link", false, ParseFastLink, options, strError);
+    }
     return result;
 }
 
@@ -138,6 +238,23 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
         strError = "--sim-chip=" + options.strSimulatedChipFile +
                    " needs --simulate: the chip file belongs to the simulated board";
         return false;
+    }
+    const PortOptions defaults;
+    if (!options.bSimulate && (options.wSimulatedBoardBase != defaults.wSimulatedBoardBase ||
+                               !(options.simulatedFaults == defaults.simulatedFaults))) {
+        strError = "--sim-port and --sim-fault need --simulate: they shape the simulated board";
+        return false;
+    }
+    const DWORD dwLastAddress = DeviceLastAddress(options.wSimulatedChipType);
+    for (const SimulatedStuckBit& stuck : options.simulatedFaults.stuckBits) {
+        if (options.bSimulate && stuck.dwAddress > dwLastAddress) {
+            strError = FormatText(
+                "--sim-fault=stuck:0x%lX:%u: the simulated %s ends at address 0x%lX",
+                static_cast<unsigned long>(stuck.dwAddress), static_cast<unsigned>(stuck.byBit),
+                ChipTypeName(options.wSimulatedChipType),
+                static_cast<unsigned long>(dwLastAddress));
+            return false;
+        }
     }
     return true;
 }
@@ -172,12 +289,30 @@ std::string PortOptionsHelp() {
         "  --sim-chip=FILE    keep the simulated chip's contents in FILE: read at start (a\n"
         "                     missing file means an erased chip), written back at exit;\n"
         "                     needs --simulate\n"
+        "  --sim-port=PORT    the port whose cable holds the simulated board: lpt1 (0x378,\n"
+        "                     the default) or lpt2 (0x278); the other port has no board:\n"
+        "                     every byte read there is 0xFF (\"eprom is blank\") and nothing\n"
+        "                     programs; needs --simulate\n"
+        "  --sim-fault=FAULT  a fault of the simulated board, repeatable; needs --simulate:\n"
+        "                       no-chip        an empty socket\n"
+        "                       no-board       nothing on the port's cable\n"
+        "                       weak:N         every cell needs N program pulses (1 to 255)\n"
+        "                       stuck:ADDR:BIT bit BIT (0 to 7) of the byte at ADDR always\n"
+        "                                      reads 1: the cell no longer programs\n"
         "  --trace=FILE       write every port access to FILE, one line each\n"
         "                     (\"W 378 05\": write of 0x05 to 0x378; \"R 37A CE\": read)\n"
         "  --lpt1=ADDR        physical base of the port used as LPT1 (0x378) for direct I/O,\n"
         "                     hexadecimal with 0x or decimal (default 0x378)\n"
         "  --lpt2=ADDR        physical base of the port used as LPT2 (0x278) for direct I/O,\n"
         "                     hexadecimal with 0x or decimal (default 0x278)\n"
+        "  --fast-link        skip every expander write whose latch already holds the value,\n"
+        "                     the read mode write before each byte among them: a chip read\n"
+        "                     makes less than half the port accesses. The link forgets\n"
+        "                     what it wrote at the start of each operation, at a port\n"
+        "                     switch and at the power-on sequence\n"
+        "  The simulated board counts every register write with bits that the protocol\n"
+        "  never sets; at exit the program names the count and the first of them on\n"
+        "  standard error (morvex-cli then exits with status 2).\n"
         "  Without --simulate the program drives the parallel port's registers directly,\n"
         "  which needs root or the CAP_SYS_RAWIO capability.\n",
         ChipTypeList(" or ").c_str(), ChipTypeName(PortOptions().wSimulatedChipType));
