@@ -34,6 +34,7 @@ class FormOperationsTest : public DesktopTest {
   protected:
     void TearDown() override {
         DesktopTest::TearDown();
+        SetFastLink(false);
         if (m_pBoard != nullptr) {
             EXPECT_EQ(m_pBoard->ProtocolViolationReport(), "");
         }
@@ -118,6 +119,27 @@ TEST_F(FormOperationsTest, FailedBufferAllocationIsReportedAndTheFormStillWorks)
     m_events.clear();
     Command(ID_OPTION_READ);
     EXPECT_EQ(m_events, std::vector<std::string>{"box: read-error:   no buffer-access!"});
+}
+
+// On the fast link the power-on sequence goes to LPT1, which has no board; after the
+// switch to LPT2 the read must still send the board every address nibble it needs.
+TEST_F(FormOperationsTest, FastLinkReadsTheBoardBehindAPortSwitch) {
+    UseBoard(TYPE_27C512, LPT2_BASE);
+    std::span<BYTE> cells = m_pBoard->ChipCells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = static_cast<BYTE>(i * 7);
+    }
+    SetFastLink(true);
+    ASSERT_TRUE(Start());
+    QTest::mouseClick(View()->Control(IDC_LPT2), Qt::LeftButton);
+    Command(ID_OPTION_READ);
+    EXPECT_EQ(StatusField(), "read: ffff");
+    EXPECT_EQ(InfoField(), "read eprom to buffer ( 65536 bytes ) - [#8000]");
+    const BYTE* pImage = LockImage();
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), pImage));
+    UnlockImage();
+    EXPECT_LT(m_pBoard->PortAccesses(), 65536u * 21);
+    EXPECT_EQ(m_pBoard->ControlNibble(), CTRL_IDLE);
 }
 
 // A port back end that raises SIGTERM at one access, as a kill from outside would arrive
