@@ -103,5 +103,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "morvex: %s\n", strError.c_str());
         nExitCode = 1;
     }
+    if (const std::string strViolations = pSession->ProtocolViolationReport();
+        !strViolations.empty()) {
+        std::fprintf(stderr, "morvex: %s\n", strViolations.c_str());
+    }
     return nExitCode;
 }

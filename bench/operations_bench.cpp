@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/silent_host.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
@@ -16,20 +17,6 @@
 #include "sim/simulated_board.h"
 
 namespace {
-
-// The cheapest host there is, so that what is measured is the frame's own work.
-class CSilentHost : public COperationHost {
-  public:
-    void SetFieldText(HostField, const std::string&) override {}
-    void ShowProgress(const std::string&, DWORD, DWORD) override {}
-    void InvalidateField(HostField) override {}
-    void RepaintFormNow() override {}
-    void ExchangeFromControls() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void MessageBox(const std::string&) override {}
-    void Beep() override {}
-};
 
 enum class Operation { Read, Compare, BlankCheck };
 

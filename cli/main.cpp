@@ -111,6 +111,15 @@ int RunOnBoard(const CliOptions& options) {
             nCode = EXIT_REFUSED;
         }
     }
+    // A run that broke the protocol proves nothing about the chip, whatever the operation
+    // found; only the status of a stopping signal says more.
+    if (const std::string strViolations = pSession->ProtocolViolationReport();
+        !strViolations.empty()) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strViolations.c_str());
+        if (nCode < EXIT_REFUSED) {
+            nCode = EXIT_REFUSED;
+        }
+    }
     ReleaseImageBuffer();
     return nCode;
 }

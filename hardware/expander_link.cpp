@@ -59,7 +59,41 @@ constexpr std::array<RegisterWrite, 6> TransactionWrites(BYTE byIndex, BYTE byOp
     }};
 }
 
+// The fast link's memory of the eight latches, by port index; LATCH_UNKNOWN where it has
+// not written since it forgot, or the port is an input.
+constexpr BYTE LATCH_UNKNOWN = 0xFF;
+bool g_bFastLink = false;
+std::array<BYTE, 8> g_abyLatch = {LATCH_UNKNOWN, LATCH_UNKNOWN, LATCH_UNKNOWN, LATCH_UNKNOWN,
+                                  LATCH_UNKNOWN, LATCH_UNKNOWN, LATCH_UNKNOWN, LATCH_UNKNOWN};
+
+// The latch an index names: index AND 3 on the expander the index selects.
+BYTE& LatchOf(BYTE byIndex) {
+    return g_abyLatch[(byIndex < 4 ? 0 : 4) | (byIndex & 3)];
+}
+
+// The fast link's decision for a write-type transaction: false when the latch already
+// holds what the transaction would leave in it. Otherwise the latch is remembered as the
+// transaction leaves it (unknown stays unknown for OR and AND).
+bool LatchChanges(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
+    BYTE& byLatch = LatchOf(byIndex);
+    BYTE byResult = byValue;
+    if (byOpcode != OPCODE_WRITE) {
+        if (byLatch == LATCH_UNKNOWN) {
+            return true;
+        }
+        byResult = byOpcode == OPCODE_OR ? byLatch | byValue : byLatch & byValue;
+    }
+    if (byResult == byLatch) {
+        return false;
+    }
+    byLatch = byResult;
+    return true;
+}
+
 void WriteTransaction(BYTE byIndex, BYTE byOpcode, BYTE byValue) {
+    if (g_bFastLink && !LatchChanges(byIndex, byOpcode, byValue)) {
+        return;
+    }
     const DWORD dwBase = g_wPortBase;
     for (const RegisterWrite& write : TransactionWrites(byIndex, byOpcode, byValue)) {
         DlPortWritePortUchar(dwBase + write.byOffset, write.byValue);
@@ -93,6 +127,9 @@ void ExpAnd(BYTE byIndex, BYTE byValue) {
 }
 
 BYTE ExpRead(BYTE byIndex) {
+    if (g_bFastLink) {
+        LatchOf(byIndex) = LATCH_UNKNOWN;
+    }
     const ExpanderLines lines = LinesFor(byIndex);
     const BYTE byInstruction = static_cast<BYTE>(OPCODE_READ | (byIndex & 3));
     DlPortWritePortUchar(DataRegister(), lines.bySelect);
@@ -109,8 +146,19 @@ BYTE ExpRead(BYTE byIndex) {
 
 void SelectLpt1() {
     g_wPortBase = LPT1_BASE;
+    ForgetExpanderLatches();
 }
 
 void SelectLpt2() {
     g_wPortBase = LPT2_BASE;
+    ForgetExpanderLatches();
+}
+
+void SetFastLink(bool bFast) {
+    g_bFastLink = bFast;
+    ForgetExpanderLatches();
+}
+
+void ForgetExpanderLatches() {
+    g_abyLatch.fill(LATCH_UNKNOWN);
 }

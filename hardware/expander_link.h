@@ -10,6 +10,12 @@
 //
 // Port index 0..3 addresses expander A, 4..7 expander B; index AND 3 picks the 8243 port
 // P4..P7. Nothing on the board acknowledges anything: a transaction cannot fail.
+//
+// The fast link, off unless asked for: an 8243 port latch keeps its value, so the link
+// remembers what it last wrote to each of the eight and skips a write, OR or AND that
+// would leave the latch as it is. A read turns its port into an input, so that port is
+// forgotten until it is written again. Without it every transaction goes out, as the
+// board's specified sequences have it.
 
 #include <array>
 
@@ -36,6 +42,13 @@ void ExpAnd(BYTE byIndex, BYTE byValue);
 BYTE ExpRead(BYTE byIndex);
 
 // The global side of the port radio buttons: the next transaction goes to the new port.
-// Nothing is sent to either port.
+// Nothing is sent to either port; the fast link forgets every latch.
 void SelectLpt1();
 void SelectLpt2();
+
+// The fast link on or off (off at start); either way every latch is forgotten.
+void SetFastLink(bool bFast);
+// The fast link forgets every latch, so that the next write to each port goes out: what
+// every chip operation, the power-on sequence and the idle write start with, as the board
+// may have been reset, swapped or never written since.
+void ForgetExpanderLatches();

@@ -62,6 +62,7 @@ BYTE ProgramPulse(BYTE byData) {
 }
 
 void PowerOnSequence() {
+    ForgetExpanderLatches();
     g_dwAddress = 0;
     for (BYTE byIndex = NIB_DATA_LO; byIndex <= NIB_ADDR_3; ++byIndex) {
         ExpWrite(byIndex, 0);
@@ -71,6 +72,8 @@ void PowerOnSequence() {
 }
 
 void IdleControlLines() {
+    // The programming voltage is switched off by a write that always goes out.
+    ForgetExpanderLatches();
     ExpWrite(NIB_CONTROL, CTRL_IDLE);
 }
 

@@ -50,9 +50,10 @@ void PulseDelay(WORD wCount);
 BYTE ProgramPulse(BYTE byData);
 
 // The board's power-on state on the chosen port: address 0, all data and address nibbles
-// 0, control nibble idle, spare nibble 0.
+// 0, control nibble idle, spare nibble 0. Every write goes out, also on the fast link.
 void PowerOnSequence();
-// The control nibble to CTRL_IDLE: the programming voltage off.
+// The control nibble to CTRL_IDLE: the programming voltage off. The write goes out also
+// on the fast link, whatever it remembers.
 void IdleControlLines();
 
 // The global side of the type radio buttons; nothing is sent to the board.

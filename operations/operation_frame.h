@@ -24,6 +24,7 @@
 
 #include <span>
 
+#include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
 #include "operations/stop_request.h"
@@ -59,6 +60,8 @@ class COperationRelease {
 
 template <typename TOperation>
 OperationOutcome RunOperation(COperationHost& host, TOperation& operation) {
+    // On the fast link the operation's first address and control writes all go out.
+    ForgetExpanderLatches();
     const COperationRelease release;
     BYTE* const pImage = LockImage();
     if (const char* pszFailure = operation.EarlyCheckFailure(pImage)) {

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Hexadecimal with 0x or 0X, or decimal; nothing else (no sign, no blanks).
-bool ParseAddress(std::string_view strText, WORD& wAddress) {
+// Hexadecimal with 0x or 0X, or decimal, from 0 to dwMax; nothing else (no sign, no
+// blanks).
+bool ParseNumber(std::string_view strText, DWORD dwMax, DWORD& dwNumber) {
     unsigned uRadix = 10;
     if (strText.size() > 2 && strText[0] == '0' && (strText[1] == 'x' || strText[1] == 'X')) {
         uRadix = 16;
@@ -30,14 +31,92 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
             return false;
         }
         ulValue = ulValue * uRadix + static_cast<unsigned long>(nDigit);
-        if (ulValue > 0xFFFF) {
+        if (ulValue > dwMax) {
             return false;
         }
     }
-    if (ulValue == 0) {
+    dwNumber = static_cast<DWORD>(ulValue);
+    return true;
+}
+
+// A port base: a number from 1 to 0xFFFF.
+bool ParseAddress(std::string_view strText, WORD& wAddress) {
+    DWORD dwAddress = 0;
+    if (!ParseNumber(strText, 0xFFFF, dwAddress) || dwAddress == 0) {
         return false;
     }
-    wAddress = static_cast<WORD>(ulValue);
+    wAddress = static_cast<WORD>(dwAddress);
+    return true;
+}
+
+std::string Quoted(std::string_view strText) {
+    return "\"" + std::string(strText) + "\"";
+}
+
+// The options of the simulated board and of the link, one parser each: the value after
+// '=' goes into options, and the result is the error text, empty when the value is
+// accepted. A rejected value changes nothing.
+
+std::string ParseSimPort(std::string_view strValue, PortOptions& options) {
+    if (strValue == "lpt1" || strValue == "lpt2") {
+        options.wSimulatedBoardBase = strValue == "lpt1" ? 0x378 : 0x278;
+        return {};
+    }
+    return "--sim-port: unknown port " + Quoted(strValue) + " (lpt1 or lpt2)";
+}
+
+// More than the program's 25 attempts of a run is never needed to show a weak chip.
+constexpr DWORD MAX_PULSES_NEEDED = 255;
+
+std::string ParseSimFault(std::string_view strValue, PortOptions& options) {
+    SimulatedFaults& faults = options.simulatedFaults;
+    if (strValue == "no-chip" || strValue == "no-board") {
+        (strValue == "no-chip" ? faults.bNoChip : faults.bNoBoard) = true;
+        return {};
+    }
+    if (strValue.starts_with("weak:")) {
+        DWORD dwPulses = 0;
+        if (!ParseNumber(strValue.substr(5), MAX_PULSES_NEEDED, dwPulses) || dwPulses == 0) {
+            return FormatText("--sim-fault: bad pulse count in %s (weak:N, N from 1 to %lu)",
+                              Quoted(strValue).c_str(),
+                              static_cast<unsigned long>(MAX_PULSES_NEEDED));
+        }
+        faults.nPulsesNeeded = dwPulses;
+        return {};
+    }
+    if (strValue.starts_with("stuck:")) {
+        const std::string_view strBit = strValue.substr(6);
+        const std::size_t nColon = strBit.find(':');
+        DWORD dwAddress = 0;
+        DWORD dwBit = 0;
+        if (nColon == std::string_view::npos ||
+            !ParseNumber(strBit.substr(0, nColon), 0xFFFF, dwAddress) ||
+            !ParseNumber(strBit.substr(nColon + 1), 7, dwBit)) {
+            return "--sim-fault: bad stuck bit " + Quoted(strValue) +
+                   " (stuck:ADDR:BIT, ADDR hexadecimal with 0x or decimal, BIT 0 to 7)";
+        }
+        faults.stuckBits.push_back({dwAddress, static_cast<BYTE>(dwBit)});
+        return {};
+    }
+    return "--sim-fault: unknown fault " + Quoted(strValue) +
+           " (no-chip, no-board, weak:N or stuck:ADDR:BIT)";
+}
+
+// A flag: the value is always empty (an option given with one is refused before).
+std::string ParseFastLink(std::string_view, PortOptions& options) {
+    options.bFastLink = true;
+    return {};
+}
+
+// A row's handler made of one of the parsers above. A required value that is missing is
+// handed over as empty text, which the parsers refuse by name.
+template <std::string (*Parse)(std::string_view, PortOptions&)>
+bool HandleWith(const char* pszValue, PortOptions& options, std::string& strError) {
+    std::string strFailure = Parse(pszValue != nullptr ? pszValue : "", options);
+    if (!strFailure.empty()) {
+        strError = std::move(strFailure);
+        return false;
+    }
     return true;
 }
 
@@ -101,6 +180,19 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      "start the simulated chip erased, as after UV light, also\n"
      "when --sim-chip names a programmed one (its file is\n"
      "written back at exit); needs --simulate"},
+    {"sim-port", required_argument, HandleWith<ParseSimPort>, "--sim-port=PORT",
+     "the port the simulated board is on: lpt1 or lpt2",
+     "the port whose cable holds the simulated board: lpt1\n"
+     "(0x378, the default) or lpt2 (0x278); needs --simulate;\n"
+     "the other port has no board: every byte read there is\n"
+     "0xFF (\"eprom is blank\") and nothing programs"},
+    {"sim-fault", required_argument, HandleWith<ParseSimFault>, "--sim-fault=FAULT",
+     "a fault of the simulated board (repeatable)",
+     "a fault of the simulated board, repeatable; needs\n"
+     "--simulate: no-chip (an empty socket), no-board (nothing\n"
+     "on the port's cable), weak:N (every cell needs N program\n"
+     "pulses, 1 to 255), stuck:ADDR:BIT (bit BIT, 0 to 7, of the\n"
+     "byte at ADDR always reads 1: the cell no longer programs)"},
     {"trace", required_argument,
      [](const char* pszValue, PortOptions& options, std::string& strError) {
          return TakeFileName("--trace", pszValue, options.strTraceFile, strError);
@@ -122,6 +214,13 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      "--lpt2=ADDR", "physical base of LPT2 for direct I/O (0x278)",
      "physical base of the port used as LPT2 (0x278) for direct I/O,\n"
      "hexadecimal with 0x or decimal (default 0x278)"},
+    {"fast-link", no_argument, HandleWith<ParseFastLink>, "--fast-link",
+     "skip expander writes the latches already hold",
+     "skip every expander write whose latch already holds the\n"
+     "value, the read mode write before each byte among them: a\n"
+     "chip read makes less than half the port accesses. The link\n"
+     "forgets what it wrote at the start of each operation, at a\n"
+     "port switch and at the power-on sequence"},
 };
 
 }  // namespace
@@ -167,6 +266,23 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
         strError = "--sim-erase needs --simulate: it erases the simulated board's chip";
         return false;
     }
+    const PortOptions defaults;
+    if (!options.bSimulate && (options.wSimulatedBoardBase != defaults.wSimulatedBoardBase ||
+                               !(options.simulatedFaults == defaults.simulatedFaults))) {
+        strError = "--sim-port and --sim-fault need --simulate: they shape the simulated board";
+        return false;
+    }
+    const DWORD dwLastAddress = DeviceLastAddress(options.wSimulatedChipType);
+    for (const SimulatedStuckBit& stuck : options.simulatedFaults.stuckBits) {
+        if (options.bSimulate && stuck.dwAddress > dwLastAddress) {
+            strError = FormatText(
+                "--sim-fault=stuck:0x%lX:%u: the simulated %s ends at address 0x%lX",
+                static_cast<unsigned long>(stuck.dwAddress), static_cast<unsigned>(stuck.byBit),
+                ChipTypeName(options.wSimulatedChipType),
+                static_cast<unsigned long>(dwLastAddress));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -210,6 +326,9 @@ std::string PortOptionsHelp() {
         }
     }
     return strHelp +
+           "  The simulated board counts every register write with bits that the protocol\n"
+           "  never sets; at exit the program names the count and the first of them on\n"
+           "  standard error (morvex-cli then exits with status 2).\n"
            "  Without --simulate the program drives the parallel port's registers directly,\n"
            "  which needs root or the CAP_SYS_RAWIO capability.\n";
 }

@@ -23,9 +23,15 @@ class CPortSessionChain : public CPortSession {
 
     std::string Description() const override {
         if (m_pBoard != nullptr) {
-            return std::string("simulated ") + ChipTypeName(m_pBoard->ChipType());
+            // The board's port is named when it is not the one every start chooses.
+            return std::string("simulated ") + ChipTypeName(m_pBoard->ChipType()) +
+                   (m_pBoard->BoardBase() == LPT2_BASE ? " on LPT2" : "");
         }
         return m_pDirect->Description();
+    }
+
+    std::string ProtocolViolationReport() const override {
+        return m_pBoard != nullptr ? m_pBoard->ProtocolViolationReport() : std::string();
     }
 
     CSimulatedBoard* SimulatedBoard() override { return m_pBoard.get(); }
@@ -38,6 +44,7 @@ class CPortSessionChain : public CPortSession {
         }
         if (GetPortBackEnd() == m_pActive) {
             SetPortBackEnd(nullptr);
+            SetFastLink(false);
         }
         m_pActive = nullptr;
         std::string strFailures;
@@ -78,6 +85,7 @@ class CPortSessionChain : public CPortSession {
         }
         m_pActive = pBackEnd;
         SetPortBackEnd(pBackEnd);
+        SetFastLink(m_options.bFastLink);
         return true;
     }
 
@@ -92,6 +100,20 @@ class CPortSessionChain : public CPortSession {
     // session that failed to open writes no chip file.
     CPortBackEnd* m_pActive = nullptr;
 };
+
+// A board with the faults the options ask for.
+std::unique_ptr<CSimulatedBoard> MakeBoard(const PortOptions& options) {
+    auto pBoard =
+        std::make_unique<CSimulatedBoard>(options.wSimulatedChipType, options.wSimulatedBoardBase);
+    const SimulatedFaults& faults = options.simulatedFaults;
+    pBoard->SetNoChip(faults.bNoChip);
+    pBoard->SetNoBoard(faults.bNoBoard);
+    pBoard->SetPulsesNeeded(faults.nPulsesNeeded);
+    for (const SimulatedStuckBit& stuck : faults.stuckBits) {
+        pBoard->SetStuckBit(stuck.dwAddress, static_cast<BYTE>(1u << stuck.byBit), true);
+    }
+    return pBoard;
+}
 
 // The link a user made for the chip file, followed to its target; anything else as given.
 std::string ChipFileAtStart(const std::string& strPath) {
@@ -110,7 +132,7 @@ std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options
     auto pSession = std::make_unique<CPortSessionChain>();
     pSession->m_options = options;
     if (options.bSimulate) {
-        pSession->m_pBoard = std::make_unique<CSimulatedBoard>(options.wSimulatedChipType);
+        pSession->m_pBoard = MakeBoard(options);
         pSession->m_strChipFile = ChipFileAtStart(options.strSimulatedChipFile);
         return pSession;
     }

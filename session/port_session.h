@@ -4,8 +4,9 @@
 // I/O, wrapped in a trace when asked. It opens in two steps, so that the right to raw port
 // I/O is held for one moment only: OpenPorts opens and claims the parallel ports (direct
 // I/O) or builds the board; the program then gives up every privilege; OpenFiles reads the
-// simulated chip's file (not when the chip is to start erased), creates the trace and makes the
-// chain serve DlPortWritePortUchar and DlPortReadPortUchar. Closing it (or its destructor) writes
+// simulated chip's file (not when the chip is to start erased), creates the trace and makes
+// the chain serve DlPortWritePortUchar and DlPortReadPortUchar, with the fast link on when
+// asked. Closing it (or its destructor) writes
 // the simulated chip's file, gives the parallel port back to the kernel and leaves no back end
 // chosen.
 
@@ -41,4 +42,8 @@ class CPortSession {
     // Writes the simulated chip's file and flushes the trace; false with strError set when
     // that failed. Safe to call more than once.
     virtual bool Close(std::string& strError) = 0;
+    // Empty, unless the simulated board saw writes that the protocol never makes: then one
+    // line with their number and the first of them, for the front end to show at exit.
+    // Still answers after Close.
+    virtual std::string ProtocolViolationReport() const = 0;
 };

@@ -42,8 +42,9 @@ TEST(CommandLineTest, ActionsAndErrors) {
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
     const std::string strHelp = CommandLineHelp();
-    for (const char* pszOption : {"--simulate", "--sim-chip", "--trace", "--lpt1", "--lpt2",
-                                  "--help", "--version", "IMAGE-FILE", "1.0.0.1"}) {
+    for (const char* pszOption :
+         {"--simulate", "--sim-chip", "--sim-port", "--sim-fault", "--trace", "--lpt1", "--lpt2",
+          "--fast-link", "--help", "--version", "IMAGE-FILE", "1.0.0.1"}) {
         EXPECT_NE(strHelp.find(pszOption), std::string::npos) << pszOption;
     }
 }

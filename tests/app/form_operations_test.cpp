@@ -28,11 +28,19 @@ class CPaintRecorder : public QObject {
     int m_nId;
 };
 
-// The simulated board as the port back end, with a chip of the given type.
+// The simulated board as the port back end, with a chip of the given type, its cable on
+// LPT1 unless a test says otherwise; no test may make a write the protocol never makes.
 class FormOperationsTest : public DesktopTest {
   protected:
-    void UseBoard(WORD wChipType) {
-        m_pBoard = std::make_unique<CSimulatedBoard>(wChipType);
+    void TearDown() override {
+        DesktopTest::TearDown();
+        SetFastLink(false);
+        if (m_pBoard != nullptr) {
+            EXPECT_EQ(m_pBoard->ProtocolViolationReport(), "");
+        }
+    }
+    void UseBoard(WORD wChipType, WORD wBoardBase = LPT1_BASE) {
+        m_pBoard = std::make_unique<CSimulatedBoard>(wChipType, wBoardBase);
         SetPortBackEnd(m_pBoard.get());
     }
     std::unique_ptr<CSimulatedBoard> m_pBoard;
@@ -113,6 +121,27 @@ TEST_F(FormOperationsTest, FailedBufferAllocationIsReportedAndTheFormStillWorks)
     EXPECT_EQ(m_events, std::vector<std::string>{"box: read-error:   no buffer-access!"});
 }
 
+// On the fast link the power-on sequence goes to LPT1, which has no board; after the
+// switch to LPT2 the read must still send the board every address nibble it needs.
+TEST_F(FormOperationsTest, FastLinkReadsTheBoardBehindAPortSwitch) {
+    UseBoard(TYPE_27C512, LPT2_BASE);
+    std::span<BYTE> cells = m_pBoard->ChipCells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = static_cast<BYTE>(i * 7);
+    }
+    SetFastLink(true);
+    ASSERT_TRUE(Start());
+    QTest::mouseClick(View()->Control(IDC_LPT2), Qt::LeftButton);
+    Command(ID_OPTION_READ);
+    EXPECT_EQ(StatusField(), "read: ffff");
+    EXPECT_EQ(InfoField(), "read eprom to buffer ( 65536 bytes ) - [#8000]");
+    const BYTE* pImage = LockImage();
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), pImage));
+    UnlockImage();
+    EXPECT_LT(m_pBoard->PortAccesses(), 65536u * 21);
+    EXPECT_EQ(m_pBoard->ControlNibble(), CTRL_IDLE);
+}
+
 // A port back end that raises SIGTERM at one access, as a kill from outside would arrive
 // in the middle of a chip operation.
 class CSignallingBackEnd : public CPortBackEnd {
@@ -139,9 +168,12 @@ class CSignallingBackEnd : public CPortBackEnd {
     std::size_t m_nAccesses = 0;
 };
 
+// The board is on LPT2, the program starts on LPT1 (its power-on sequence goes there) and
+// the user switches: the read reaches the board, whose control nibble was never idle.
 TEST_F(FormOperationsTest, SigtermDuringAReadStopsItAtIdleThenClosesTheNormalWay) {
-    UseBoard(TYPE_27C512);
+    UseBoard(TYPE_27C512, LPT2_BASE);
     ASSERT_TRUE(Start());
+    EXPECT_NE(m_pBoard->ControlNibble(), CTRL_IDLE);
     CShutdownSignals shutdownSignals;
     ASSERT_TRUE(shutdownSignals.Install([this] { m_pApp->OnShutdownSignal(); }));
     QTest::mouseClick(View()->Control(IDC_LPT2), Qt::LeftButton);

@@ -118,7 +118,9 @@ TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
         {{"--max-diffs=-1", "compare", "--all", "x"}, "--max-diffs: '-1' is not a number of lines"},
         {{"--frobnicate", "empty"}, "unknown option '--frobnicate'"},
         {{"-x", "empty"}, "unknown option '-x'"},
-        {{"--sim", "empty"}, "option '--sim' is ambiguous: --simulate, --sim-chip, --sim-erase"},
+        {{"--sim", "empty"},
+         "option '--sim' is ambiguous: --simulate, --sim-chip, --sim-erase, --sim-port, "
+         "--sim-fault"},
         {{"--quiet=yes", "empty"}, "--quiet takes no value"},
         {{"--sim-erase=yes", "empty"}, "--sim-erase takes no value"},
         {{"empty", "--trace"}, "--trace needs a file name: --trace=FILE"},

@@ -231,6 +231,113 @@ TEST_F(MorvexCliTest, HelpAndVersion) {
     EXPECT_NE(result.strOut.find("--sim-chip=FILE"), std::string::npos);
 }
 
+// --fast-link changes the port traffic and nothing the user sees: the same texts, exit
+// statuses and chip, with fewer lines in the trace.
+TEST_F(MorvexCliTest, FastLinkGivesTheSameResultsWithLessTraffic) {
+    const std::string strImage = WriteBytes("image.bin", BytePatternText(0x8000, 21));
+    const std::string strOther = WriteBytes("other.bin", BytePatternText(0x8000, 22));
+    const std::vector<std::vector<std::string>> commands = {{"empty"},
+                                                            {"write", strImage},
+                                                            {"compare", strImage},
+                                                            {"compare", strOther},
+                                                            {"read", PathOf("back.bin")},
+                                                            {"empty"},
+                                                            {"write", strOther}};
+    std::vector<std::string> chips;
+    std::vector<CliResult> results;
+    std::vector<std::size_t> traceSizes;
+    for (const bool bFast : {false, true}) {
+        std::filesystem::remove(PathOf("chip.bin"));
+        for (const std::vector<std::string>& command : commands) {
+            std::vector<std::string> arguments = {"--simulate=27C256", "--type=27C256",
+                                                  "--sim-chip=" + PathOf("chip.bin"),
+                                                  "--trace=" + PathOf("trace.txt")};
+            if (bFast) {
+                arguments.push_back("--fast-link");
+            }
+            arguments.insert(arguments.end(), command.begin(), command.end());
+            results.push_back(Run(arguments));
+            traceSizes.push_back(std::filesystem::file_size(PathOf("trace.txt")));
+        }
+        chips.push_back(ReadWholeFile(PathOf("chip.bin")));
+    }
+    for (std::size_t n = 0; n < commands.size(); ++n) {
+        SCOPED_TRACE(commands[n].front() + " " + std::to_string(n));
+        const CliResult& plain = results[n];
+        const CliResult& fast = results[commands.size() + n];
+        EXPECT_EQ(fast.nExitCode, plain.nExitCode);
+        EXPECT_EQ(fast.strOut, plain.strOut);
+        EXPECT_EQ(fast.strErr, plain.strErr);
+        EXPECT_LE(traceSizes[commands.size() + n], traceSizes[n]);
+    }
+    // A whole chip read, compared or blank checked: less than half the accesses.
+    for (const std::size_t n : {0, 2, 4}) {
+        EXPECT_LT(traceSizes[commands.size() + n] * 2, traceSizes[n]) << n;
+    }
+    EXPECT_LT(traceSizes[commands.size() + 1], traceSizes[1]) << "the whole write";
+    EXPECT_EQ(results[1].nExitCode, 0);
+    EXPECT_EQ(results[3].nExitCode, 1);
+    EXPECT_EQ(results[5].nExitCode, 1);
+    EXPECT_EQ(results[6].nExitCode, 1);
+    EXPECT_EQ(chips[1], chips[0]);
+}
+
+// The board hangs on one port; on the other the chip reads blank and nothing programs.
+TEST_F(MorvexCliTest, TheSimulatedBoardAnswersOnItsPortOnly) {
+    const std::string strImage = WriteBytes("image.bin", BytePatternText(0x100, 4));
+    const std::vector<std::string> board = {"--simulate", "--sim-chip=" + PathOf("chip.bin"),
+                                            "--sim-port=lpt2"};
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), board.begin(), board.end());
+        return Run(arguments);
+    };
+    CliResult result = run({"write", strImage});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strErr.substr(0, 21), "write-error at adr:0\n");
+    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x10000, '\xFF'));
+
+    result = run({"--port=lpt2", "write", strImage});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    result = run({"read", PathOf("lpt1.bin")});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut.substr(0, 15), "eprom is blank\n");
+    result = run({"--port=lpt2", "compare", strImage});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_TRUE(
+        result.strOut.starts_with("256 bytes\n" + strImage + "\ncompare: ff\n256 bytes, sum "))
+        << result.strOut;
+}
+
+TEST_F(MorvexCliTest, FaultsOfTheSimulatedBoardShowAsOnAWornChip) {
+    const std::string strImage = WriteBytes("zeros.bin", std::string(0x100, '\0'));
+    const struct {
+        std::vector<std::string> arguments;
+        int nExitCode;
+        std::string strErrStart;
+    } cases[] = {
+        {{"--sim-fault=stuck:0x42:6", "write", strImage},
+         1,
+         "write-error at adr:42\nread: 40\tbuffer: 0\n"},
+        // Every byte fails its first pulse: 24 failures pass, the 25th ends the run.
+        {{"--sim-fault=weak:2", "write", WriteBytes("24.bin", std::string(24, '\0'))}, 0, ""},
+        {{"--sim-fault=weak:2", "write", strImage},
+         1,
+         "write-error at adr:18\nread: ff\tbuffer: 0\n"},
+        {{"--sim-fault=no-chip", "write", strImage}, 1, "write-error at adr:0\nread: ff"},
+        {{"--sim-fault=no-board", "--sim-fault=weak:3", "write", strImage},
+         1,
+         "write-error at adr:0\nread: ff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments = {"--simulate"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliResult result = Run(arguments);
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
+        EXPECT_TRUE(result.strErr.starts_with(c.strErrStart)) << result.strErr;
+    }
+}
+
 // The trace's last transaction must be the write of CTRL_IDLE to the control nibble.
 // Every catchable signal that would end the program stops the write at CTRL_IDLE, keeps
 // the simulated chip, and ends the program with 128 + the signal's number.

@@ -2,7 +2,8 @@
 
 // The chip operations on a simulated board, with the image buffer allocated, a recording
 // host, and a tap between the operations and the board that keeps the last register
-// accesses and counts the program pulses.
+// accesses and counts the program pulses. Every test ends with a check that the board saw
+// no write the protocol never makes.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ class OperationTest : public CImageBufferTest {
         UseChip(TYPE_27C512);
     }
     void TearDown() override {
+        EXPECT_EQ(m_pBoard->ProtocolViolationReport(), "");
         SetPortBackEnd(nullptr);
         ClearOperationStopRequest();
         CImageBufferTest::TearDown();

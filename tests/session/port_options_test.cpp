@@ -76,6 +76,49 @@ TEST(PortOptionsTest, ParsesEachOptionAndNamesTheOptionOfABadValue) {
          "1 to 0xFFFF)"},
         {"--lpt1", PortOptionParse::Invalid, nullptr,
          "--lpt1: bad port address \"\" (hexadecimal with 0x or decimal, 1 to 0xFFFF)"},
+        {"--sim-port=lpt2", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.wSimulatedBoardBase = 0x278; }, ""},
+        {"--sim-port=lpt1", PortOptionParse::Accepted, [](PortOptions&) {}, ""},
+        {"--sim-port=LPT3", PortOptionParse::Invalid, nullptr,
+         "--sim-port: unknown port \"LPT3\" (lpt1 or lpt2)"},
+        {"--sim-port", PortOptionParse::Invalid, nullptr,
+         "--sim-port: unknown port \"\" (lpt1 or lpt2)"},
+        {"--sim-fault=no-chip", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.simulatedFaults.bNoChip = true; }, ""},
+        {"--sim-fault=no-board", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.simulatedFaults.bNoBoard = true; }, ""},
+        {"--sim-fault=weak:3", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.simulatedFaults.nPulsesNeeded = 3; }, ""},
+        {"--sim-fault=weak:255", PortOptionParse::Accepted,
+         [](PortOptions& o) { o.simulatedFaults.nPulsesNeeded = 255; }, ""},
+        {"--sim-fault=weak:0", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad pulse count in \"weak:0\" (weak:N, N from 1 to 255)"},
+        {"--sim-fault=weak:256", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad pulse count in \"weak:256\" (weak:N, N from 1 to 255)"},
+        {"--sim-fault=stuck:0x1A2:7", PortOptionParse::Accepted,
+         [](PortOptions& o) {
+             o.simulatedFaults.stuckBits = {{0x1A2, 7}};
+         },
+         ""},
+        {"--sim-fault=stuck:0:0", PortOptionParse::Accepted,
+         [](PortOptions& o) {
+             o.simulatedFaults.stuckBits = {{0, 0}};
+         },
+         ""},
+        {"--sim-fault=stuck:0x10000:0", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad stuck bit \"stuck:0x10000:0\" (stuck:ADDR:BIT, ADDR hexadecimal with "
+         "0x or decimal, BIT 0 to 7)"},
+        {"--sim-fault=stuck:16:8", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad stuck bit \"stuck:16:8\" (stuck:ADDR:BIT, ADDR hexadecimal with 0x "
+         "or decimal, BIT 0 to 7)"},
+        {"--sim-fault=stuck:16", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad stuck bit \"stuck:16\" (stuck:ADDR:BIT, ADDR hexadecimal with 0x or "
+         "decimal, BIT 0 to 7)"},
+        {"--sim-fault=slow", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: unknown fault \"slow\" (no-chip, no-board, weak:N or stuck:ADDR:BIT)"},
+        {"--fast-link", PortOptionParse::Accepted, [](PortOptions& o) { o.bFastLink = true; }, ""},
+        {"--fast-link=yes", PortOptionParse::Invalid, nullptr, "--fast-link takes no value"},
+        {"--fast-links", PortOptionParse::NotAPortOption, nullptr, ""},
         {"--simulated", PortOptionParse::NotAPortOption, nullptr, ""},
         {"--tracefile=x", PortOptionParse::NotAPortOption, nullptr, ""},
         {"--type=27C64", PortOptionParse::NotAPortOption, nullptr, ""},
@@ -137,12 +180,58 @@ TEST(PortOptionsTest, TableRowsAreCompleteAndTheirHandlersTakeAMissingValue) {
     }
 }
 
+TEST(PortOptionsTest, FaultsAddUp) {
+    PortOptions options;
+    std::string strError;
+    for (const char* pszArgument : {"--sim-fault=stuck:0x10:1", "--sim-fault=no-chip",
+                                    "--sim-fault=stuck:20:7", "--sim-fault=weak:2"}) {
+        ASSERT_EQ(ParsePortOption(pszArgument, options, strError), PortOptionParse::Accepted);
+    }
+    SimulatedFaults expected;
+    expected.bNoChip = true;
+    expected.nPulsesNeeded = 2;
+    expected.stuckBits = {{0x10, 1}, {20, 7}};
+    EXPECT_TRUE(options.simulatedFaults == expected);
+}
+
+TEST(PortOptionsTest, TheSimulatedBoardsOptionsNeedSimulateAndAStuckBitOnTheChip) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* pszError;  // empty: the combination is usable
+    } cases[] = {
+        {{"--sim-port=lpt2"},
+         "--sim-port and --sim-fault need --simulate: they shape the simulated board"},
+        {{"--sim-fault=no-board"},
+         "--sim-port and --sim-fault need --simulate: they shape the simulated board"},
+        {{"--sim-port=lpt2", "--sim-fault=weak:4", "--simulate"}, ""},
+        {{"--fast-link"}, ""},
+        {{"--sim-fault=stuck:0x8000:3", "--simulate=27C256"},
+         "--sim-fault=stuck:0x8000:3: the simulated 27C256 ends at address 0x7FFF"},
+        {{"--sim-fault=stuck:0x7FFF:3", "--simulate=27C256"}, ""},
+        {{"--sim-fault=stuck:0x2000:0", "--simulate=27C64"},
+         "--sim-fault=stuck:0x2000:0: the simulated 27C64 ends at address 0x1FFF"},
+    };
+    for (const auto& testCase : cases) {
+        PortOptions options;
+        std::string strError;
+        for (const char* pszArgument : testCase.arguments) {
+            ASSERT_EQ(ParsePortOption(pszArgument, options, strError), PortOptionParse::Accepted);
+        }
+        EXPECT_EQ(CheckPortOptions(options, strError), *testCase.pszError == '\0')
+            << testCase.arguments[0];
+        EXPECT_EQ(strError, testCase.pszError);
+    }
+}
+
 TEST(PortOptionsTest, HelpListsEveryOption) {
     const std::string strHelp = PortOptionsHelp();
-    for (const char* pszOption : {"--simulate[=TYPE]", "--sim-chip=FILE", "--sim-erase",
-                                  "--trace=FILE", "--lpt1=ADDR", "--lpt2=ADDR"}) {
+    for (const char* pszOption :
+         {"--simulate[=TYPE]", "--sim-chip=FILE", "--sim-erase", "--sim-port=PORT",
+          "--sim-fault=FAULT", "--trace=FILE", "--lpt1=ADDR", "--lpt2=ADDR", "--fast-link",
+          "no-chip", "no-board", "weak:N", "stuck:ADDR:BIT"}) {
         EXPECT_NE(strHelp.find(pszOption), std::string::npos) << pszOption;
     }
+    EXPECT_NE(strHelp.find("the other port has no board"), std::string::npos);
 }
 
 }  // namespace

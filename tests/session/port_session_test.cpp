@@ -28,8 +28,15 @@ PortOptions Options(bool bSimulate, WORD wChipType, const std::string& strChipFi
 
 class PortSessionTest : public ::testing::Test {
   protected:
-    void SetUp() override { g_wPortBase = LPT1_BASE; }
-    void TearDown() override { SetPortBackEnd(nullptr); }
+    void SetUp() override {
+        g_wPortBase = LPT1_BASE;
+        SelectType(TYPE_27C512);
+    }
+    void TearDown() override {
+        SetPortBackEnd(nullptr);
+        SetFastLink(false);
+        SelectType(TYPE_27C512);
+    }
 
     CTempDir m_tempDir;
     const std::filesystem::path& m_dir = m_tempDir.Path();
@@ -164,6 +171,89 @@ TEST_F(PortSessionTest, CloseReportsATraceThatCouldNotBeWritten) {
     ExpWrite(NIB_CONTROL, CTRL_IDLE);
     EXPECT_FALSE(pSession->Close(strError));
     EXPECT_EQ(strError, "cannot write trace file /dev/full: No space left on device");
+}
+
+// The board's port and faults come from the options; the other port has no board.
+TEST_F(PortSessionTest, TheBoardSitsWhereTheOptionsPutItWithTheirFaults) {
+    PortOptions options = Options(true, TYPE_27C64, "", "");
+    options.wSimulatedBoardBase = LPT2_BASE;
+    options.simulatedFaults.nPulsesNeeded = 2;
+    options.simulatedFaults.stuckBits = {{0x0100, 3}, {0x0101, 0}};
+    std::string strError;
+    auto pSession = CPortSession::Open(options, strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    EXPECT_EQ(pSession->Description(), "simulated 27C64 on LPT2");
+    SelectType(TYPE_27C64);
+
+    SelectLpt2();
+    PowerOnSequence();
+    ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+    g_dwAddress = 0x0100;
+    SetAddress();
+    EXPECT_EQ(ProgramPulse(0x00), 0xFF) << "a weak cell";
+    EXPECT_EQ(ProgramPulse(0x00), 0x08) << "programmed, bit 3 stuck";
+    g_dwAddress = 0x0101;
+    SetAddress();
+    EXPECT_EQ(ProgramPulse(0x00), 0xFF);
+    EXPECT_EQ(ProgramPulse(0x00), 0x01);
+    IdleControlLines();
+    EXPECT_EQ(pSession->SimulatedBoard()->ChipCells()[0x0100], 0x00);
+
+    SelectLpt1();
+    ExpWrite(NIB_CONTROL, CTRL_READ);
+    g_dwAddress = 0x0100;
+    SetAddress();
+    EXPECT_EQ(ReadDataByte(), 0xFF) << "no board on LPT1";
+
+    for (const bool bNoBoard : {false, true}) {
+        options = Options(true, TYPE_27C512, "", "");
+        (bNoBoard ? options.simulatedFaults.bNoBoard : options.simulatedFaults.bNoChip) = true;
+        pSession = CPortSession::Open(options, strError);
+        ASSERT_NE(pSession, nullptr) << strError;
+        pSession->SimulatedBoard()->ChipCells()[0] = 0x00;
+        PowerOnSequence();
+        ExpWrite(NIB_CONTROL, CTRL_READ);
+        g_dwAddress = 0;
+        SetAddress();
+        EXPECT_EQ(ReadDataByte(), 0xFF) << (bNoBoard ? "no board" : "no chip");
+        EXPECT_EQ(pSession->SimulatedBoard()->ControlNibble(), bNoBoard ? 0x0F : CTRL_READ);
+    }
+}
+
+TEST_F(PortSessionTest, ViolationsAreReportedAlsoAfterTheClose) {
+    std::string strError;
+    auto pSession = CPortSession::Open(Options(true, TYPE_27C512, "", ""), strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    PowerOnSequence();
+    EXPECT_EQ(pSession->ProtocolViolationReport(), "");
+    DlPortWritePortUchar(0x37A, 0x24);
+    DlPortWritePortUchar(0x378, 0x87);
+    ASSERT_TRUE(pSession->Close(strError)) << strError;
+    EXPECT_EQ(pSession->ProtocolViolationReport(),
+              "the simulated board saw 2 writes that the protocol never makes; the first, port "
+              "access 49: W 37A 24 (control register bits 4 to 7 set)");
+}
+
+// The fast link is on while the session serves the port calls, and off after it.
+TEST_F(PortSessionTest, FastLinkFromTheOptionsUntilTheClose) {
+    PortOptions options = Options(true, TYPE_27C512, "", "");
+    options.bFastLink = true;
+    std::string strError;
+    auto pSession = CPortSession::Open(options, strError);
+    ASSERT_NE(pSession, nullptr) << strError;
+    const CSimulatedBoard* pBoard = pSession->SimulatedBoard();
+    PowerOnSequence();
+    const unsigned long long nAfterPowerOn = pBoard->PortAccesses();
+    g_dwAddress = 0;
+    SetAddress();
+    EXPECT_EQ(pBoard->PortAccesses(), nAfterPowerOn) << "the address is 0 already";
+    ASSERT_TRUE(pSession->Close(strError)) << strError;
+
+    CSimulatedBoard board(TYPE_27C512);
+    SetPortBackEnd(&board);
+    SetAddress();
+    SetAddress();
+    EXPECT_EQ(board.PortAccesses(), 48u);
 }
 
 }  // namespace

@@ -22,17 +22,24 @@ namespace {
 constexpr DWORD DATA = 0x378;
 constexpr DWORD CONTROL = 0x37A;
 
-// The board installed as the port back end, driven by the real link and socket code.
+// The board installed as the port back end, driven by the real link and socket code. The
+// protocol's own sequences never make a write with bits it does not use.
 class SimulatedBoardTest : public ::testing::Test {
   protected:
-    void TearDown() override { SetPortBackEnd(nullptr); }
+    void TearDown() override {
+        if (m_board != nullptr) {
+            EXPECT_EQ(m_board->ProtocolViolationReport(), "");
+        }
+        SetPortBackEnd(nullptr);
+    }
 
-    // A board with an erased chip of wChipType in the socket, and the program's type
-    // chosen as wProgramType, powered on as the program does at start.
-    CSimulatedBoard& Insert(WORD wChipType, WORD wProgramType) {
-        m_board = std::make_unique<CSimulatedBoard>(wChipType);
+    // A board with an erased chip of wChipType in the socket and its cable on the port at
+    // wBoardBase, and the program's type chosen as wProgramType, powered on as the program
+    // does at start.
+    CSimulatedBoard& Insert(WORD wChipType, WORD wProgramType, WORD wBoardBase = LPT1_BASE) {
+        m_board = std::make_unique<CSimulatedBoard>(wChipType, wBoardBase);
         SetPortBackEnd(m_board.get());
-        g_wPortBase = LPT1_BASE;
+        g_wPortBase = wBoardBase;
         SelectType(wProgramType);
         PowerOnSequence();
         return *m_board;
@@ -151,23 +158,49 @@ TEST_F(SimulatedBoardTest, A14IsPgmOnTheSmallChipsAndAnAddressLineOnTheLargeOnes
     }
 }
 
+// A 27C64 read as a 27C512: A14 carries address bit 14, and it is the small chip's PGM, so
+// the chip answers only where that bit is set (with it clear its outputs are off).
 TEST_F(SimulatedBoardTest, ASmallChipRepeatsInALargerAddressSpace) {
     CSimulatedBoard& board = Insert(TYPE_27C64, TYPE_27C512);
     board.ChipCells()[0x0005] = 0x5A;
-    for (DWORD dwAddress : {0x0005u, 0x2005u, 0x6005u, 0xE005u}) {
+    for (DWORD dwAddress : {0x4005u, 0x6005u, 0xC005u, 0xE005u}) {
         EXPECT_EQ(Read(dwAddress), 0x5A) << std::hex << dwAddress;
+    }
+    for (DWORD dwAddress : {0x0005u, 0x2005u, 0xA005u}) {
+        EXPECT_EQ(Read(dwAddress), 0xFF) << std::hex << dwAddress;
     }
 }
 
-TEST_F(SimulatedBoardTest, TheBoardAnswersOnEitherLogicalBase) {
-    Insert(TYPE_27C512);
-    Program(0x0777, 0xA5);
-    SelectLpt2();
-    EXPECT_EQ(Read(0x0777), 0xA5);
-    Program(0x0778, 0x5A);
-    SelectLpt1();
-    EXPECT_EQ(Read(0x0778), 0x5A);
-    EXPECT_EQ(DlPortReadPortUchar(0x379), 0xFF) << "the status register is not wired";
+// The board's cable is on one port. The other port has nothing on it: every nibble read
+// there shows the released lines, so a chip read shows 0xFF, and nothing written there
+// reaches the board.
+TEST_F(SimulatedBoardTest, TheBoardSitsOnOnePortAndTheOtherHasNone) {
+    for (const WORD wBoardBase : {LPT1_BASE, LPT2_BASE}) {
+        SCOPED_TRACE(wBoardBase);
+        CSimulatedBoard& board = Insert(TYPE_27C512, TYPE_27C512, wBoardBase);
+        const WORD wOtherBase = wBoardBase == LPT1_BASE ? LPT2_BASE : LPT1_BASE;
+        Program(0x0777, 0xA5);
+        EXPECT_EQ(Read(0x0777), 0xA5);
+
+        g_wPortBase = wOtherBase;
+        PowerOnSequence();
+        ExpWrite(NIB_CONTROL, CTRL_READ);
+        EXPECT_EQ(Read(0x0777), 0xFF);
+        Program(0x0778, 0x5A);
+        EXPECT_EQ(board.ChipCells()[0x0778], 0xFF);
+        EXPECT_EQ(board.ControlNibble(), CTRL_READ) << "the board kept its own state";
+        for (BYTE byWritten : {0x04, 0x00, 0x0B, 0x0F}) {
+            DlPortWritePortUchar(wOtherBase + 2u, byWritten);
+            EXPECT_EQ(DlPortReadPortUchar(wOtherBase + 2u), byWritten | 0xC0);
+        }
+        DlPortWritePortUchar(wOtherBase, 0x05);
+        EXPECT_EQ(DlPortReadPortUchar(wOtherBase), 0x05) << "the data register reads back";
+
+        g_wPortBase = wBoardBase;
+        ExpWrite(NIB_CONTROL, CTRL_READ);
+        EXPECT_EQ(Read(0x0777), 0xA5);
+        EXPECT_EQ(DlPortReadPortUchar(wBoardBase + 1u), 0xFF) << "the status register is not wired";
+    }
 }
 
 TEST_F(SimulatedBoardTest, ProgrammingOnlyClearsBits) {
@@ -212,7 +245,8 @@ TEST_F(SimulatedBoardTest, AReadThatDoesNotReleaseTheBusSeesBothDrivers) {
 }
 
 // A program pulse the board must refuse, started after CTRL_PROG_SETUP, the address and
-// the data 0x00 are in place.
+// the data 0x00 are in place, and followed by the delay and CTRL_PULSE_END, which end a
+// pulse that did begin after as many accesses as the program's own.
 struct RefusedPulseCase {
     const char* pszName;
     WORD wChipType;
@@ -306,7 +340,7 @@ TEST_F(SimulatedBoardTest, SequencesTheBoardWouldNotAcceptDoNotProgram) {
          false},
         {"27C512 with the pulse end value only", TYPE_27C512,
          [] { ExpWrite(NIB_CONTROL, CTRL_PULSE_END); }, false},
-        {"27C64 with PGM and the pulse nibble", TYPE_27C64,
+        {"27C64 with PGM low and the pulse nibble", TYPE_27C64,
          [] {
              ExpAnd(NIB_ADDR_3, 0x0B);
              ExpWrite(NIB_CONTROL, CTRL_PULSE);
@@ -320,9 +354,164 @@ TEST_F(SimulatedBoardTest, SequencesTheBoardWouldNotAcceptDoNotProgram) {
         SetAddress();
         WriteDataByte(0x00);
         testCase.pulse();
+        PulseDelay(1);
+        ExpWrite(NIB_CONTROL, CTRL_PULSE_END);
         EXPECT_EQ(board.ChipCells()[0x0123], testCase.bProgrammed ? 0x00 : 0xFF)
             << testCase.pszName;
     }
+}
+
+// The program's own sequences and wrong ones beside them, at address 0x0123 with the data
+// 0x00: what the chip keeps, and what the read that follows returns.
+struct StrictnessCase {
+    const char* pszName;
+    WORD wChipType;
+    std::function<BYTE()> sequence;  // returns the verifying read
+    BYTE byCell;
+    BYTE byRead;
+};
+
+// The program-pulse sequence with the delay given, as the socket code makes it otherwise.
+BYTE PulseWithDelay(WORD wDelay) {
+    const bool bPgm = HasPgmOnA14(g_wType);
+    WriteDataByte(0x00);
+    if (bPgm) {
+        ExpAnd(NIB_ADDR_3, 0x0B);
+    }
+    ExpWrite(NIB_CONTROL, CTRL_PULSE);
+    PulseDelay(wDelay);
+    if (bPgm) {
+        ExpOr(NIB_ADDR_3, 0x04);
+    }
+    ExpWrite(NIB_CONTROL, CTRL_PULSE_END);
+    return ReadDataByte();
+}
+
+BYTE SetUpAndPulse() {
+    ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+    SetAddress();
+    return ProgramPulse(0x00);
+}
+
+TEST_F(SimulatedBoardTest, WrongSequencesFailWhereTheProgramsOwnSucceed) {
+    const std::vector<StrictnessCase> cases = {
+        {"the program's pulse, 27C512", TYPE_27C512, SetUpAndPulse, 0x00, 0x00},
+        {"the program's pulse, 27C64", TYPE_27C64, SetUpAndPulse, 0x00, 0x00},
+        {"the program's pulse, 27C128", TYPE_27C128, SetUpAndPulse, 0x00, 0x00},
+        {"a pulse of no access at all, 27C512", TYPE_27C512,
+         [] {
+             ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+             SetAddress();
+             return PulseWithDelay(0);
+         },
+         0xFF, 0xFF},
+        {"a pulse of no access at all, 27C128", TYPE_27C128,
+         [] {
+             ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+             SetAddress();
+             return PulseWithDelay(0);
+         },
+         0xFF, 0xFF},
+        {"a longer pulse, 27C256", TYPE_27C256,
+         [] {
+             ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+             SetAddress();
+             return PulseWithDelay(100);
+         },
+         0x00, 0x00},
+        {"no CTRL_PROG_SETUP before the first pulse", TYPE_27C512,
+         [] {
+             SetAddress();
+             return ProgramPulse(0x00);
+         },
+         0xFF, 0xFF},
+        {"the programming voltage switched off by CTRL_IDLE", TYPE_27C256,
+         [] {
+             ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+             SetAddress();
+             IdleControlLines();
+             return ProgramPulse(0x00);
+         },
+         0xFF, 0xFF},
+        {"the voltage stays on through the verifying reads", TYPE_27C64,
+         [] {
+             SetUpAndPulse();
+             return ProgramPulse(0x00);
+         },
+         0x00, 0x00},
+        {"27C64 read with PGM high", TYPE_27C64,
+         [] {
+             SetUpAndPulse();
+             IdleControlLines();
+             return ReadDataByte();
+         },
+         0x00, 0x00},
+        {"27C64 verifying read with PGM still low", TYPE_27C64,
+         [] {
+             SetUpAndPulse();
+             ExpAnd(NIB_ADDR_3, 0x0B);
+             return ReadDataByte();
+         },
+         0x00, 0xFF},
+        {"27C128 read with PGM low", TYPE_27C128,
+         [] {
+             SetUpAndPulse();
+             IdleControlLines();
+             ExpAnd(NIB_ADDR_3, 0x0B);
+             return ReadDataByte();
+         },
+         0x00, 0xFF},
+    };
+    for (const StrictnessCase& testCase : cases) {
+        CSimulatedBoard& board = Insert(testCase.wChipType);
+        g_dwAddress = 0x0123;
+        EXPECT_EQ(testCase.sequence(), testCase.byRead) << testCase.pszName;
+        IdleControlLines();
+        EXPECT_EQ(board.ChipCells()[0x0123], testCase.byCell) << testCase.pszName;
+    }
+}
+
+// Writes with bits that the protocol never sets, on a board of its own so that the
+// fixture's check for no violation stays for every other test.
+TEST(SimulatedBoardViolationTest, WritesWithUnusedBitsAreCountedAndActedOn) {
+    CSimulatedBoard board(TYPE_27C512);
+    SetPortBackEnd(&board);
+    g_wPortBase = LPT1_BASE;
+    PowerOnSequence();
+    ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+    EXPECT_EQ(board.ProtocolViolations(), 0u);
+    EXPECT_EQ(board.ProtocolViolationReport(), "");
+    const unsigned long long nFirst = board.PortAccesses() + 1;
+
+    // D3 to D7 reach no wire of the board: the rest state with bit 3 set stays the rest.
+    Registers({{DATA, 0x0F}});
+    EXPECT_EQ(board.ProtocolViolations(), 1u);
+    // Control bit 5 turns the port's data lines into inputs: they float high, so the
+    // expander sees its chip deselected and the transaction never reaches it.
+    Registers({{DATA, 3},
+               {CONTROL, 0x6 ^ 0x0B},
+               {DATA, 2},
+               {CONTROL, (CTRL_IDLE ^ 0x0B) | 0x20},
+               {DATA, 3}});
+    EXPECT_EQ(DlPortReadPortUchar(DATA), 0xFF) << "the data lines are inputs";
+    Registers({{DATA, 7}, {CONTROL, 0x04}});
+    EXPECT_EQ(board.ControlNibble(), CTRL_PROG_SETUP);
+    EXPECT_EQ(DlPortReadPortUchar(DATA), 7) << "outputs again";
+    // Bit 4 enables the port's interrupt, which the board does not use; it reads back.
+    Registers({{CONTROL, 0x14}});
+    EXPECT_EQ(DlPortReadPortUchar(CONTROL) & 0x30, 0x10);
+    // The other port counts as well.
+    Registers({{0x27A, 0x84}, {0x278, 0x80}});
+    Registers({{CONTROL, 0x04}});
+    ExpWrite(NIB_CONTROL, CTRL_IDLE);
+    EXPECT_EQ(board.ControlNibble(), CTRL_IDLE) << "the board works on";
+
+    EXPECT_EQ(board.ProtocolViolations(), 5u);
+    EXPECT_EQ(board.ProtocolViolationReport(),
+              "the simulated board saw 5 writes that the protocol never makes; the first, port "
+              "access " +
+                  std::to_string(nFirst) + ": W 378 0F (data register bits 3 to 7 set)");
+    SetPortBackEnd(nullptr);
 }
 
 TEST_F(SimulatedBoardTest, AnEmptySocketFloatsHighAndKeepsNothing) {
@@ -330,9 +519,11 @@ TEST_F(SimulatedBoardTest, AnEmptySocketFloatsHighAndKeepsNothing) {
     board.ChipCells()[0x0100] = 0x00;
     board.SetNoChip(true);
     EXPECT_EQ(Read(0x0100), 0xFF);
+    ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
     g_dwAddress = 0x0200;
     SetAddress();
     EXPECT_EQ(ProgramPulse(0x00), 0xFF);
+    IdleControlLines();
     board.SetNoChip(false);
     EXPECT_EQ(board.ChipCells()[0x0200], 0xFF);
     EXPECT_EQ(Read(0x0100), 0x00);
@@ -342,10 +533,9 @@ TEST_F(SimulatedBoardTest, WithoutABoardTheControlLinesReadAsThePortDrivesThem) 
     CSimulatedBoard& board = Insert(TYPE_27C512);
     board.ChipCells()[0x0100] = 0x00;
     board.SetNoBoard(true);
-    for (BYTE byWritten : {0x04, 0x00, 0x0B, 0x3F}) {
+    for (BYTE byWritten : {0x04, 0x00, 0x0B, 0x0F}) {
         DlPortWritePortUchar(CONTROL, byWritten);
-        EXPECT_EQ(DlPortReadPortUchar(CONTROL), (byWritten & 0x3F) | 0xC0)
-            << "written " << int(byWritten);
+        EXPECT_EQ(DlPortReadPortUchar(CONTROL), byWritten | 0xC0) << "written " << int(byWritten);
     }
     EXPECT_EQ(Read(0x0100), 0xFF);
     Program(0x0200, 0x00);
