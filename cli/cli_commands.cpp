@@ -154,11 +154,10 @@ int RunWrite(const CliOptions& options, CCliHost& host) {
     return ExitCodeOf(ProgramEprom(host));
 }
 
-int RunCompare(const CliOptions& options, CCliHost& host) {
-    if (!options.bAll) {
-        const int nCode = ExitCodeOf(CompareEprom(host, TRUE));
-        return nCode == EXIT_SUCCEEDED ? PrintChecksums(host) : nCode;
-    }
+// Reads the chip over the image's range and lists every difference: compare --all and the
+// second read of read --verify. pszName is what the texts call the check: "compare" gives
+// "compare: 7fff" when all agree, "compare-error" before the list otherwise.
+int ScanAndList(const CliOptions& options, CCliHost& host, const char* pszName) {
     ChipScan scan;
     scan.nMaxListed = options.ulMaxDiffs;
     const OperationOutcome outcome = ScanChip(host, scan);
@@ -166,32 +165,29 @@ int RunCompare(const CliOptions& options, CCliHost& host) {
         return ExitCodeOf(outcome);
     }
     if (scan.dwDifferent == 0) {
-        host.PrintLine(FormatText("compare: %lx", static_cast<unsigned long>(g_dwLastOffset)));
-        return PrintChecksums(host);
+        host.PrintLine(FormatText("%s: %lx", pszName, static_cast<unsigned long>(g_dwLastOffset)));
+        return EXIT_SUCCEEDED;
     }
     host.Beep();
-    PrintDifferences(host, scan, "compare-error");
+    PrintDifferences(host, scan, (std::string(pszName) + "-error").c_str());
     return EXIT_CHIP_FAILED;
+}
+
+int RunCompare(const CliOptions& options, CCliHost& host) {
+    const int nCode =
+        options.bAll ? ScanAndList(options, host, "compare") : ExitCodeOf(CompareEprom(host, TRUE));
+    return nCode == EXIT_SUCCEEDED ? PrintChecksums(host) : nCode;
 }
 
 // The second read compares the chip with the first, which the image holds.
 int VerifyRead(const CliOptions& options, CCliHost& host) {
-    ChipScan scan;
-    scan.nMaxListed = options.ulMaxDiffs;
-    const OperationOutcome outcome = ScanChip(host, scan);
-    if (outcome != OperationOutcome::Succeeded) {
-        return ExitCodeOf(outcome);
+    const int nCode = ScanAndList(options, host, "verify");
+    if (nCode == EXIT_CHIP_FAILED) {
+        ReportDetail(host, FormatText("the second read differs from the first (an unstable chip "
+                                      "or a loose socket): %s not saved",
+                                      FileName(options).c_str()));
     }
-    if (scan.dwDifferent == 0) {
-        host.PrintLine(FormatText("verify: %lx", static_cast<unsigned long>(g_dwLastOffset)));
-        return EXIT_SUCCEEDED;
-    }
-    host.Beep();
-    PrintDifferences(host, scan, "verify-error");
-    ReportDetail(host, FormatText("the second read differs from the first (an unstable chip or "
-                                  "a loose socket): %s not saved",
-                                  FileName(options).c_str()));
-    return EXIT_CHIP_FAILED;
+    return nCode;
 }
 
 int RunRead(const CliOptions& options, CCliHost& host) {

@@ -99,20 +99,9 @@ void AppendRecord(std::string& strText, BYTE byType, WORD wAddress, std::span<co
 }  // namespace
 
 bool IsIntelHexText(std::string_view strText) {
-    CTextLines lines(strText);
-    HexRecord record;
-    std::string strReason;
-    bool bEndSeen = false;
-    for (std::string_view strLine; lines.Next(strLine);) {
-        if (strLine.empty()) {
-            continue;
-        }
-        if (!DecodeRecord(strLine, record, strReason)) {
-            return false;
-        }
-        bEndSeen = bEndSeen || record.Type() == TYPE_END_OF_FILE;
-    }
-    return bEndSeen;
+    return IsRecordText<HexRecord>(strText, DecodeRecord, [](const HexRecord& record) {
+        return record.Type() == TYPE_END_OF_FILE;
+    });
 }
 
 std::optional<std::vector<BYTE>> ParseIntelHex(std::string_view strText, ImageTextError& error) {

@@ -77,3 +77,24 @@ class CRecordImage {
     std::vector<bool> m_written = std::vector<bool>(RECORD_IMAGE_SIZE, false);
     DWORD m_dwSize = 0;
 };
+
+// Whether a text is a record file: every non-empty line decodes as a record (decode: line,
+// record, reason -> bool) and an end record (isEnd) is among them. What the records say is
+// not judged here; reading the file does that, and names the line.
+template <class TRecord, class TDecode, class TIsEnd>
+bool IsRecordText(std::string_view strText, TDecode decode, TIsEnd isEnd) {
+    CTextLines lines(strText);
+    TRecord record;
+    std::string strReason;
+    bool bEndSeen = false;
+    for (std::string_view strLine; lines.Next(strLine);) {
+        if (strLine.empty()) {
+            continue;
+        }
+        if (!decode(strLine, record, strReason)) {
+            return false;
+        }
+        bEndSeen = bEndSeen || isEnd(record);
+    }
+    return bEndSeen;
+}

@@ -107,20 +107,8 @@ void AppendRecord(std::string& strText, char chType, WORD wAddress, std::span<co
 }  // namespace
 
 bool IsSRecordText(std::string_view strText) {
-    CTextLines lines(strText);
-    SRecord record;
-    std::string strReason;
-    bool bEndSeen = false;
-    for (std::string_view strLine; lines.Next(strLine);) {
-        if (strLine.empty()) {
-            continue;
-        }
-        if (!DecodeRecord(strLine, record, strReason)) {
-            return false;
-        }
-        bEndSeen = bEndSeen || record.IsEnd();
-    }
-    return bEndSeen;
+    return IsRecordText<SRecord>(strText, DecodeRecord,
+                                 [](const SRecord& record) { return record.IsEnd(); });
 }
 
 std::optional<std::vector<BYTE>> ParseSRecord(std::string_view strText, ImageTextError& error) {

@@ -11,26 +11,12 @@
 #include "platform/text_format.h"
 #include "sim/simulated_board.h"
 #include "tests/support/byte_pattern.h"
+#include "tests/support/captured_stream.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/image_buffer_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string Contents(std::FILE* pFile) {
-    std::fflush(pFile);
-    std::rewind(pFile);
-    std::string strText;
-    for (int c = 0; (c = std::fgetc(pFile)) != EOF;) {
-        strText += static_cast<char>(c);
-    }
-    return strText;
-}
 
 // A chip whose cells at 0x100 and 0x2345 read differently once the first read is done, as
 // a loose socket or a failing chip does.

@@ -5,22 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "tests/support/captured_stream.h"
+
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string Contents(std::FILE* pFile) {
-    std::fflush(pFile);
-    std::rewind(pFile);
-    std::string strText;
-    for (int c = 0; (c = std::fgetc(pFile)) != EOF;) {
-        strText += static_cast<char>(c);
-    }
-    return strText;
-}
 
 // What a compare that finds a difference shows, on a terminal or not.
 void RunFailedCompare(CCliHost& host) {
