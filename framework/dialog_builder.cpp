@@ -26,6 +26,10 @@ bool Has(const DialogControl& control, ControlStyle style) {
     return (control.uStyle & style) != 0;
 }
 
+// A multi-line field's text sits as far inside its frame as a one-line field's (Qt's
+// default keeps it 4 pixels further in, which the dialog units do not allow for).
+constexpr int EDIT_TEXT_MARGIN = 2;
+
 QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
     const QString strText = QString::fromUtf8(control.pszText);
     if (!Has(control, MultiLine)) {
@@ -39,6 +43,7 @@ QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
     if (!Has(control, Border)) {
         pEdit->setFrameShape(QFrame::NoFrame);
     }
+    pEdit->document()->setDocumentMargin(EDIT_TEXT_MARGIN);
     // Without a scroll-bar style an edit has none; a horizontally scrolling edit does not
     // wrap its lines.
     pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
