@@ -14,6 +14,7 @@
 #include <QTextOption>
 
 #include "framework/dialog_units.h"
+#include "framework/read_only_edits.h"
 #include "framework/resource_tables.h"
 
 namespace {
@@ -33,13 +34,13 @@ constexpr int EDIT_TEXT_MARGIN = 2;
 QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
     const QString strText = QString::fromUtf8(control.pszText);
     if (!Has(control, MultiLine)) {
-        auto* pEdit = new QLineEdit(strText, pDialog);
-        pEdit->setReadOnly(Has(control, ReadOnly));
+        QLineEdit* pEdit = Has(control, ReadOnly) ? new CReadOnlyLineEdit(strText, pDialog)
+                                                  : new QLineEdit(strText, pDialog);
         pEdit->setFrame(Has(control, Border));
         return pEdit;
     }
-    auto* pEdit = new QPlainTextEdit(strText, pDialog);
-    pEdit->setReadOnly(Has(control, ReadOnly));
+    QPlainTextEdit* pEdit = Has(control, ReadOnly) ? new CReadOnlyTextEdit(strText, pDialog)
+                                                   : new QPlainTextEdit(strText, pDialog);
     if (!Has(control, Border)) {
         pEdit->setFrameShape(QFrame::NoFrame);
     }
@@ -54,10 +55,6 @@ QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
         QTextOption option = pEdit->document()->defaultTextOption();
         option.setAlignment(Qt::AlignRight);
         pEdit->document()->setDefaultTextOption(option);
-    }
-    if (Has(control, ReadOnly)) {
-        // Read-only edits show the dialog's face, not the white of an input field.
-        pEdit->viewport()->setBackgroundRole(QPalette::Window);
     }
     return pEdit;
 }

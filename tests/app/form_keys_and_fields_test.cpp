@@ -13,8 +13,40 @@ namespace {
 
 class FormKeysAndFieldsTest : public DesktopTest {
   protected:
+    void StartActive() {
+        ASSERT_TRUE(Start());
+        QApplication::setActiveWindow(Frame());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    QLineEdit* Status() const { return static_cast<QLineEdit*>(View()->Control(IDC_STATUS)); }
     QPlainTextEdit* Info() const { return static_cast<QPlainTextEdit*>(View()->Control(IDC_INFO)); }
 };
+
+TEST_F(FormKeysAndFieldsTest, BothReadOnlyFieldsShowTheFaceAndTheFocus) {
+    StartActive();
+    // A point of each field's background, clear of its text and frame.
+    const auto background = [](QWidget* pField) {
+        return pField->grab().toImage().pixelColor(pField->width() - 5, pField->height() - 5);
+    };
+    const QColor face = View()->palette().color(QPalette::Window);
+    EXPECT_EQ(background(Status()), face);
+    EXPECT_EQ(background(Info()), face);
+
+    // Reached by Tab, the multi-line field selects its text, as the one-line field does.
+    View()->Control(IDC_WRITE)->setFocus();
+    const QImage unfocused = Info()->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Info());
+    EXPECT_EQ(Info()->textCursor().selectedText(), "buffer empty");
+    EXPECT_NE(Info()->grab().toImage(), unfocused);
+
+    // Clicked, the one-line field shows its caret where the click put it.
+    const QImage statusUnfocused = Status()->grab().toImage();
+    QTest::mouseClick(Status(), Qt::LeftButton, {}, QPoint(Status()->width() - 4, 4));
+    ASSERT_EQ(QApplication::focusWidget(), Status());
+    EXPECT_TRUE(Status()->selectedText().isEmpty());
+    EXPECT_NE(Status()->grab().toImage(), statusUnfocused);
+}
 
 // The longest summary a read can leave in the info field: 65,536 bytes and a checksum of
 // four of the widest hexadecimal digits.
