@@ -22,6 +22,40 @@ class FormKeysAndFieldsTest : public DesktopTest {
     QPlainTextEdit* Info() const { return static_cast<QPlainTextEdit*>(View()->Control(IDC_INFO)); }
 };
 
+TEST_F(FormKeysAndFieldsTest, EnterAndReturnPressTheFocusedButtonAndNothingElse) {
+    StartActive();
+    const struct {
+        int nFocus;
+        Qt::Key key;
+        const char* pszStatus;
+    } buttons[] = {
+        {IDC_READ, Qt::Key_Return, "eprom is blank"},
+        {IDC_COMPARE, Qt::Key_Enter, "compare: ffff"},
+        {IDC_WRITE, Qt::Key_Return, "write: ffff"},
+    };
+    for (const auto& button : buttons) {
+        View()->SetStatusText("-");
+        View()->Control(button.nFocus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), button.key);
+        EXPECT_EQ(StatusField(), button.pszStatus) << button.nFocus;
+    }
+
+    // On a radio button or a field the keys change nothing and reach no board.
+    View()->SetStatusText("-");
+    m_port.Clear();
+    for (const int nFocus : {IDC_LPT1, IDC_27C512, IDC_STATUS, IDC_INFO}) {
+        View()->Control(nFocus)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), View()->Control(nFocus));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    }
+    EXPECT_EQ(StatusField(), "-");
+    EXPECT_TRUE(m_port.Accesses().empty());
+    EXPECT_EQ(g_wPortBase, LPT1_BASE);
+    EXPECT_EQ(g_wType, TYPE_27C512);
+    EXPECT_TRUE(m_events.empty());
+}
+
 TEST_F(FormKeysAndFieldsTest, BothReadOnlyFieldsShowTheFaceAndTheFocus) {
     StartActive();
     // A point of each field's background, clear of its text and frame.
