@@ -2,6 +2,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include "app/res/resource.h"
 #include "tests/app/desktop_fixture.h"
@@ -17,7 +18,9 @@ class PlacementSettingsTest : public DesktopTest {
 
 TEST_F(PlacementSettingsTest, ClosingWritesEverySettingAndTheNextStartRestoresIt) {
     ASSERT_TRUE(Start());
-    Frame()->setGeometry(100, 50, 800, 600);
+    // The user puts the window's frame at (100, 50), 800 by 600 pixels.
+    Frame()->setGeometry(
+        QRect(100, 50, 800, 600).marginsRemoved(Frame()->windowHandle()->frameMargins()));
     // File Exit closes the window; the settings are written as the frame goes.
     Command(ID_APP_EXIT);
     EXPECT_FALSE(Frame()->isVisible());
@@ -30,7 +33,7 @@ TEST_F(PlacementSettingsTest, ClosingWritesEverySettingAndTheNextStartRestoresIt
     EXPECT_EQ(Stored("Lpt").toInt(), 0);
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame()->geometry(), QRect(100, 50, 800, 600));
+    EXPECT_EQ(Frame()->frameGeometry(), QRect(100, 50, 800, 600));
     EXPECT_EQ(Frame()->windowState(), Qt::WindowNoState);
 }
 
@@ -58,9 +61,9 @@ TEST_F(PlacementSettingsTest, MaximisedAndMinimisedStatesComeBack) {
         Frame()->setWindowState(Frame()->windowState() & ~Qt::WindowMinimized);
         if (testCase.nMax != 0) {
             EXPECT_TRUE(Frame()->isMaximized());
-            EXPECT_EQ(Frame()->normalGeometry(), QRect(100, 50, 800, 600));
+            EXPECT_EQ(Frame()->NormalOuterRect(), QRect(100, 50, 800, 600));
         } else {
-            EXPECT_EQ(Frame()->geometry(), QRect(100, 50, 800, 600));
+            EXPECT_EQ(Frame()->frameGeometry(), QRect(100, 50, 800, 600));
         }
         Stop();
     }
@@ -120,7 +123,7 @@ TEST_F(PlacementSettingsTest, GarbledOrUnusualSettingsAreReadSafely) {
         StoreSetting("Window size/Tool", testCase.tool);
         StoreSetting("Window size/Status", testCase.status);
         ASSERT_TRUE(Start());
-        EXPECT_EQ(Frame()->geometry(), testCase.expectedRect) << testCase.pszRect;
+        EXPECT_EQ(Frame()->frameGeometry(), testCase.expectedRect) << testCase.pszRect;
         EXPECT_EQ(!Frame()->FindDescendant(ID_VIEW_TOOLBAR)->isHidden(), testCase.bToolShown)
             << testCase.pszRect;
         EXPECT_EQ(!Frame()->FindDescendant(ID_VIEW_STATUS_BAR)->isHidden(), testCase.bStatusShown)
