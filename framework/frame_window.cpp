@@ -19,6 +19,7 @@
 #include "framework/program_icon.h"
 #include "framework/recent_file_list.h"
 #include "framework/resource_tables.h"
+#include "framework/tool_bar_caption.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ QToolBar* CFrameWindow::CreateToolBar(int nId, std::span<const int> buttons) {
     pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     pToolBar->setFloatable(true);
     pToolBar->setMovable(true);
+    new CToolBarCaption(pToolBar);
     const std::span<const char* const* const> images = Resources().toolbarImages;
     std::size_t nImage = 0;
     for (const int nButton : buttons) {

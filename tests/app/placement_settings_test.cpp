@@ -1,4 +1,6 @@
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -96,6 +98,34 @@ TEST_F(PlacementSettingsTest, FloatingToolbarKeepsThePreviousToolEntry) {
     ASSERT_TRUE(pToolBar->isFloating());
     Stop();
     EXPECT_EQ(Stored("Tool").toInt(), 0);
+}
+
+TEST_F(PlacementSettingsTest, FloatingToolbarHasACaptionWhoseCloseBoxHidesIt) {
+    ASSERT_TRUE(Start());
+    auto* pToolBar = static_cast<QToolBar*>(Frame()->FindDescendant(ID_VIEW_TOOLBAR));
+    // Floating, as Qt leaves a bar dragged off the window: frameless.
+    pToolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    pToolBar->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pToolBar->isFloating());
+    const Qt::WindowFlags flags = pToolBar->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(pToolBar->isVisible());
+
+    // The close box, as the window manager reports it.
+    pToolBar->windowHandle()->close();
+    EXPECT_TRUE(pToolBar->isHidden());
+    QAction* pViewEntry = Frame()->menuBar()->actions()[2];
+    Frame()->menuBar()->setActiveAction(pViewEntry);
+    EXPECT_FALSE(pViewEntry->menu()->actions()[0]->isChecked()) << "the View menu's tick";
+    pViewEntry->menu()->close();
+
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(pToolBar->isVisible());
+    EXPECT_TRUE(pToolBar->isFloating());
+    EXPECT_TRUE(pToolBar->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 TEST_F(PlacementSettingsTest, GarbledOrUnusualSettingsAreReadSafely) {
