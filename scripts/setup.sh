@@ -9,7 +9,7 @@ MORVEX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth
+    xvfb xauth openbox fonts-liberation2
     appstream desktop-file-utils
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )
