@@ -73,8 +73,18 @@ int main(int argc, char* argv[]) {
     }
 
     // Where Qt would find no display it would abort: one line and an ordinary end instead.
+    // What went wrong with the ports is known already and is told first, on standard error
+    // alone, as no box can show it.
     CDisplayCheck display(argc, argv);
     if (!display.Problem().empty()) {
+        if (!bPortOptionsValid) {
+            ReportStartFailure(strPortOptionError, USAGE_HINT, false);
+            return EXIT_USAGE;
+        }
+        if (pSession == nullptr) {
+            ReportStartFailure(strPortError, std::string(), false);
+            return EXIT_USAGE;
+        }
         std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), argv[0]).c_str());
         return EXIT_NO_DISPLAY;
     }

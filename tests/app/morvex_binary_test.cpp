@@ -219,6 +219,13 @@ TEST_F(MorvexBinaryTest, PortThatCannotBeOpenedIsExplainedAndTheWindowNeverOpens
     EXPECT_TRUE(ConfigFiles().empty()) << "the main window was never there to save anything";
 }
 
+// In the started program: no display and no platform named.
+void WithoutDisplay() {
+    for (const char* pszName : {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
+        ::unsetenv(pszName);
+    }
+}
+
 // Without a display Qt would abort (exit status 134) with a text about reinstalling; the
 // program says in one line which display it tried, how to use a virtual one, and that the
 // console program needs none.
@@ -237,9 +244,7 @@ TEST_F(MorvexBinaryTest, NoDisplayIsOneLineAndAnOrdinaryEnd) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.pszNamed);
         m_environment = [&testCase] {
-            for (const char* pszName : {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
-                ::unsetenv(pszName);
-            }
+            WithoutDisplay();
             if (testCase.pszDisplay != nullptr) {
                 ::setenv("DISPLAY", testCase.pszDisplay, 1);
             }
@@ -259,6 +264,12 @@ TEST_F(MorvexBinaryTest, NoDisplayIsOneLineAndAnOrdinaryEnd) {
         }
         EXPECT_EQ(outcome.strErr.find("Reinstalling"), std::string::npos) << outcome.strErr;
     }
+    // A bad port option is known before the display is looked for, and is told first.
+    m_environment = WithoutDisplay;
+    const Outcome outcome = Run({"--lpt1=zz"});
+    EXPECT_EQ(outcome.nStatus, 2);
+    EXPECT_TRUE(outcome.strErr.starts_with("morvex: --lpt1: bad port address \"zz\""))
+        << outcome.strErr;
     EXPECT_TRUE(ConfigFiles().empty());
 }
 
