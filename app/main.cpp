@@ -1,5 +1,7 @@
 // morvex: the desktop program of the EPROM programmer.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -9,7 +11,8 @@
 #include "app/morvex_app.h"
 #include "app/res/version.h"
 #include "app/shutdown_signals.h"
-#include "framework/message_box.h"
+#include "app/start_failure.h"
+#include "framework/display_check.h"
 #include "operations/stop_signals.h"
 #include "platform/privileges.h"
 #include "session/port_session.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NO_DISPLAY = 1;
+constexpr const char* USAGE_HINT = "Try 'morvex --help'.";
 
 std::vector<std::string> Arguments(int argc, char* argv[]) {
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -55,28 +60,57 @@ int main(int argc, char* argv[]) {
     // The parallel ports are opened before anything else runs, and every privilege is
     // given up right after: the options that choose the ports are all that is read first.
     PortOptions portOptions;
-    if (!ParsePortOptionsOnly(arguments, portOptions, strError)) {
-        std::fprintf(stderr, "morvex: %s\nTry 'morvex --help'.\n", strError.c_str());
-        return EXIT_USAGE;
-    }
+    std::string strPortOptionError;
     std::string strPortError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(portOptions, strPortError);
+    std::unique_ptr<CPortSession> pSession;
+    const bool bPortOptionsValid = ParsePortOptionsOnly(arguments, portOptions, strPortOptionError);
+    if (bPortOptionsValid) {
+        pSession = CPortSession::OpenPorts(portOptions, strPortError);
+    }
     if (!DropPrivileges(strError)) {
         std::fprintf(stderr, "morvex: %s\n", strError.c_str());
         return EXIT_USAGE;
     }
 
+    // Where Qt would find no display it would abort: one line and an ordinary end instead.
+    // What went wrong with the ports is known already and is told first, on standard error
+    // alone, as no box can show it.
+    CDisplayCheck display(argc, argv);
+    if (!display.Problem().empty()) {
+        if (!bPortOptionsValid) {
+            ReportStartFailure(strPortOptionError, USAGE_HINT, false);
+            return EXIT_USAGE;
+        }
+        if (pSession == nullptr) {
+            ReportStartFailure(strPortError, std::string(), false);
+            return EXIT_USAGE;
+        }
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), argv[0]).c_str());
+        return EXIT_NO_DISPLAY;
+    }
+    const char* pszProgram = argv[0];
+    InstallPlatformFailureHandler([pszProgram](const std::string& strReason) {
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(strReason, pszProgram).c_str());
+    });
     // QApplication takes its own switches (-platform, -style, ...) out of argv.
     QApplication application(argc, argv);
+    RemovePlatformFailureHandler();
+    display.Release();
+
     CMorvexApp theApp;
+    const bool bShowBox =
+        ShowsStartFailureBox(isatty(STDERR_FILENO) != 0, QGuiApplication::platformName());
+    if (!bPortOptionsValid) {
+        ReportStartFailure(strPortOptionError, USAGE_HINT, bShowBox);
+        return EXIT_USAGE;
+    }
     const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv));
     if (commandLine.action == CommandLine::Error) {
-        std::fprintf(stderr, "morvex: %s\nTry 'morvex --help'.\n", commandLine.strError.c_str());
+        ReportStartFailure(commandLine.strError, USAGE_HINT, bShowBox);
         return EXIT_USAGE;
     }
     if (pSession == nullptr || !pSession->OpenFiles(strPortError)) {
-        std::fprintf(stderr, "morvex: %s\n", strPortError.c_str());
-        ShowMessageBox(nullptr, QString::fromStdString(strPortError));
+        ReportStartFailure(strPortError, std::string(), bShowBox);
         return EXIT_USAGE;
     }
 

@@ -89,7 +89,7 @@ Qt::WindowStates CMainFrame::RestorePlacement() {
             pBar->setVisible(Settings().GetProfileInt(SETTINGS_SECTION, bar.pszEntry, 1) != 0);
         }
     }
-    setGeometry(rect->left, rect->top, rect->Width(), rect->Height());
+    SetNormalOuterRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
     return showState;
 }
 
@@ -102,10 +102,9 @@ void CMainFrame::OnDestroy() {
     const Qt::WindowStates state = windowState();
     const bool bMinimized = (state & Qt::WindowMinimized) != 0;
     const bool bMaximized = (state & Qt::WindowMaximized) != 0;
-    const QRect normal =
-        (bMaximized || (state & Qt::WindowFullScreen)) ? normalGeometry() : geometry();
-    Settings().WriteProfileString(SETTINGS_SECTION, ENTRY_RECT,
-                                  QString::fromStdString(FormatWindowRect(ToWindowRect(normal))));
+    Settings().WriteProfileString(
+        SETTINGS_SECTION, ENTRY_RECT,
+        QString::fromStdString(FormatWindowRect(ToWindowRect(NormalOuterRect()))));
     Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_ICON, bMinimized ? 1 : 0);
     Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_MAX, bMaximized ? 1 : 0);
     Settings().WriteProfileInt(SETTINGS_SECTION, ENTRY_LPT, g_wPortBase == LPT1_BASE ? 0 : 1);

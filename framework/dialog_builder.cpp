@@ -14,6 +14,7 @@
 #include <QTextOption>
 
 #include "framework/dialog_units.h"
+#include "framework/read_only_edits.h"
 #include "framework/resource_tables.h"
 
 namespace {
@@ -26,19 +27,24 @@ bool Has(const DialogControl& control, ControlStyle style) {
     return (control.uStyle & style) != 0;
 }
 
+// A multi-line field's text sits as far inside its frame as a one-line field's (Qt's
+// default keeps it 4 pixels further in, which the dialog units do not allow for).
+constexpr int EDIT_TEXT_MARGIN = 2;
+
 QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
     const QString strText = QString::fromUtf8(control.pszText);
     if (!Has(control, MultiLine)) {
-        auto* pEdit = new QLineEdit(strText, pDialog);
-        pEdit->setReadOnly(Has(control, ReadOnly));
+        QLineEdit* pEdit = Has(control, ReadOnly) ? new CReadOnlyLineEdit(strText, pDialog)
+                                                  : new QLineEdit(strText, pDialog);
         pEdit->setFrame(Has(control, Border));
         return pEdit;
     }
-    auto* pEdit = new QPlainTextEdit(strText, pDialog);
-    pEdit->setReadOnly(Has(control, ReadOnly));
+    QPlainTextEdit* pEdit = Has(control, ReadOnly) ? new CReadOnlyTextEdit(strText, pDialog)
+                                                   : new QPlainTextEdit(strText, pDialog);
     if (!Has(control, Border)) {
         pEdit->setFrameShape(QFrame::NoFrame);
     }
+    pEdit->document()->setDocumentMargin(EDIT_TEXT_MARGIN);
     // Without a scroll-bar style an edit has none; a horizontally scrolling edit does not
     // wrap its lines.
     pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -49,10 +55,6 @@ QWidget* CreateEdit(QWidget* pDialog, const DialogControl& control) {
         QTextOption option = pEdit->document()->defaultTextOption();
         option.setAlignment(Qt::AlignRight);
         pEdit->document()->setDefaultTextOption(option);
-    }
-    if (Has(control, ReadOnly)) {
-        // Read-only edits show the dialog's face, not the white of an input field.
-        pEdit->viewport()->setBackgroundRole(QPalette::Window);
     }
     return pEdit;
 }

@@ -16,7 +16,8 @@ class QWidget;
 // - A control with a tab stop takes focus by Tab and by click; other buttons and edits by
 //   click only. In a radio group the tab stop moves to the checked button, so Tab enters a
 //   group at its choice.
-// - Edits are read-only; multi-line edits have no scroll bars.
+// - Multi-line edits have no scroll bars. Read-only edits of both kinds show the dialog's
+//   face and, while they have the focus, a caret (read_only_edits.h).
 QSize BuildDialogControls(QWidget* pDialog, const DialogTemplate& dlg);
 
 // The control with id nId that BuildDialogControls created, or nullptr.

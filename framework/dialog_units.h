@@ -9,9 +9,10 @@
 #include <QSize>
 
 // The font a template asks for, or the nearest we have: the face itself where installed;
-// otherwise a fixed-pitch face for "Courier New" (the columns of the buffer view must line
-// up) and the application's default face for any other (e.g. "MS Sans Serif", which Linux
-// does not have). Always at the template's point size.
+// otherwise its free stand-in where that is installed (Liberation Sans for "MS Sans
+// Serif", Liberation Mono for "Courier New"); otherwise a fixed-pitch face for "Courier
+// New" (the columns of the buffer view must line up) and the application's default face
+// for any other. Always at the template's point size.
 QFont DialogFont(const char* pszFace, int nPointSize);
 
 class CDialogUnits {
@@ -23,10 +24,13 @@ class CDialogUnits {
     QRect Rect(int x, int y, int cx, int cy) const;
     QSize Size(int cx, int cy) const;
 
-    int AverageCharWidth() const { return m_nAverageWidth; }
+    double AverageCharWidth() const { return static_cast<double>(m_nLettersWidth) / LETTERS; }
     int CharHeight() const { return m_nHeight; }
 
   private:
-    int m_nAverageWidth;
+    // The average width is taken over the 26 letters in both cases.
+    static constexpr int LETTERS = 52;
+
+    int m_nLettersWidth;
     int m_nHeight;
 };

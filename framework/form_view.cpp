@@ -1,8 +1,10 @@
 #include "framework/form_view.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "framework/dialog_builder.h"
 #include "framework/dialog_template.h"
@@ -50,6 +52,17 @@ QString CFormView::ControlText(int nId) const {
         return pPlain->toPlainText();
     }
     return QString();
+}
+
+void CFormView::keyPressEvent(QKeyEvent* pEvent) {
+    if (pEvent->key() != Qt::Key_Return && pEvent->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    // A focused button that does not take the key itself passes it up to the form.
+    if (auto* pButton = qobject_cast<QPushButton*>(focusWidget())) {
+        pButton->click();
+    }
 }
 
 void CFormView::UpdateData(bool bSaveAndValidate) {

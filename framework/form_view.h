@@ -33,6 +33,11 @@ class CFormView : public QWidget, public CCommandTarget {
     void SetFrame(CFrameWindow* pFrame) { m_pFrame = pFrame; }
 
   protected:
+    // Enter and Return press the push button that has the focus, as Space does; on any
+    // other control of the form they do nothing. (Qt lets a button take them only inside
+    // a dialog.)
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
     struct CDataExchange {
         bool bSaveAndValidate;
     };

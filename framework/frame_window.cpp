@@ -8,20 +8,25 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/form_view.h"
+#include "framework/frame_extents.h"
 #include "framework/framework_ids.h"
 #include "framework/lock_indicators.h"
 #include "framework/program_icon.h"
 #include "framework/recent_file_list.h"
 #include "framework/resource_tables.h"
+#include "framework/tool_bar_caption.h"
 
 namespace {
 
 // Recent-file entries in the menu are shortened to this many characters.
 constexpr int RECENT_NAME_LENGTH = 30;
+// How long the window manager is given to say what frame it will put around the window.
+constexpr int FRAME_REQUEST_TIMEOUT_MS = 200;
 
 // The text of a menu entry with every ampersand shown as itself.
 QString EscapeMnemonics(QString strText) {
@@ -84,6 +89,36 @@ void CFrameWindow::ActivateFrame(Qt::WindowStates showState) {
     if (!(showState & Qt::WindowMinimized)) {
         activateWindow();
         raise();
+    }
+}
+
+void CFrameWindow::SetNormalOuterRect(const QRect& outer) {
+    // Qt places a window by its client area, which the window manager takes as given. A
+    // window manager that does not say what frame it will add leaves the frame unknown: the
+    // rectangle then goes to the client area.
+    m_normalFrameMargins = RequestFrameMargins(windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
+    setGeometry(outer.marginsRemoved(m_normalFrameMargins));
+}
+
+QRect CFrameWindow::NormalOuterRect() const {
+    const bool bEnlarged = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    return (bEnlarged ? normalGeometry() : geometry()).marginsAdded(m_normalFrameMargins);
+}
+
+bool CFrameWindow::event(QEvent* pEvent) {
+    const bool bHandled = QMainWindow::event(pEvent);
+    if (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize) {
+        NoteFrameMargins();
+    }
+    return bHandled;
+}
+
+void CFrameWindow::NoteFrameMargins() {
+    if (!isVisible() || windowHandle() == nullptr || windowState() != Qt::WindowNoState) {
+        return;
+    }
+    if (const QMargins margins = windowHandle()->frameMargins(); !margins.isNull()) {
+        m_normalFrameMargins = margins;
     }
 }
 
@@ -202,6 +237,7 @@ QToolBar* CFrameWindow::CreateToolBar(int nId, std::span<const int> buttons) {
     pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     pToolBar->setFloatable(true);
     pToolBar->setMovable(true);
+    new CToolBarCaption(pToolBar);
     const std::span<const char* const* const> images = Resources().toolbarImages;
     std::size_t nImage = 0;
     for (const int nButton : buttons) {

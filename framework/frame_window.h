@@ -7,6 +7,8 @@
 // first, then the document's, then the application's, then the frame's own.
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <functional>
 #include <span>
 #include <vector>
@@ -33,6 +35,13 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     bool LoadFrame(int nResourceId, CDocument* pDocument, ViewFactory viewFactory);
     // The framework's first showing and every later re-activation.
     virtual void ActivateFrame(Qt::WindowStates showState);
+
+    // The normal rectangle of the window's placement: the outer rectangle of its frame,
+    // caption and borders included, as the window stands when it is neither maximised nor
+    // minimised. Set before the window is first shown; while it is maximised or minimised
+    // the rectangle it will be restored to.
+    void SetNormalOuterRect(const QRect& outer);
+    QRect NormalOuterRect() const;
     // The destruction handler; runs before the frame and its view are deleted.
     virtual void OnDestroy() {}
 
@@ -50,6 +59,7 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     void UpdateIndicatorPanes();
 
   protected:
+    bool event(QEvent* pEvent) override;
     // The creation handler: 0 to go on, -1 to fail. The base creates the view.
     virtual int OnCreate();
     // A toolbar with child-window id nId and one button per command id in buttons
@@ -65,6 +75,8 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     void BuildAccelerators();
     void UpdateRecentFileMenu();
     QAction* CreateCommandAction(const QString& strText, int nId, QObject* pParent);
+    // Keeps the frame's margins while the window is neither maximised nor minimised.
+    void NoteFrameMargins();
 
     CDocument* m_pDocument = nullptr;
     CFormView* m_pView = nullptr;
@@ -74,6 +86,9 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     QAction* m_pRecentFilePlaceholder = nullptr;
     std::vector<QAction*> m_recentFileActions;
     std::vector<QAction*> m_barActions;
+    // The frame around the window while it is neither maximised (where the window manager
+    // may drop the borders) nor minimised.
+    QMargins m_normalFrameMargins;
 };
 
 // The program's first line of a command's prompt (status bar) or its second (tooltip).

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -41,7 +40,9 @@ CBufferViewDlg::CBufferViewDlg(const BufferViewLayout& layout, COperationHost& h
     : QDialog(pParent),
       CBufferViewPage(host),
       m_layout(layout),
-      m_pScrollBar(new QScrollBar(Qt::Vertical, this)) {
+      m_pScrollBar(new CScrollCodeBar(Qt::Vertical, this, [this](int nCode, int nThumbPosition) {
+          OnVScroll(nCode, nThumbPosition);
+      })) {
     g_dwViewStart = 0;
     FillPage();
 
@@ -56,13 +57,11 @@ CBufferViewDlg::CBufferViewDlg(const BufferViewLayout& layout, COperationHost& h
     m_pScrollBar->setSingleStep(1);
     m_pScrollBar->setPageStep(1);
     m_pScrollBar->setValue(0);
-    // The page follows the thumb only when it is released.
-    m_pScrollBar->setTracking(false);
     m_pScrollBar->setFocusPolicy(Qt::NoFocus);
-    connect(m_pScrollBar, &QScrollBar::actionTriggered, this,
-            [this](int nAction) { OnScrollBarAction(nAction); });
-    connect(m_pScrollBar, &QScrollBar::sliderReleased, this,
-            [this] { OnVScroll(SB_THUMBPOSITION, m_pScrollBar->sliderPosition()); });
+    // The wheel turned over a column scrolls the window, not the column's own text.
+    for (const int nId : {m_layout.nPosId, m_layout.nHexId, m_layout.nAsciiId}) {
+        static_cast<QPlainTextEdit*>(ControlById(this, nId))->viewport()->installEventFilter(this);
+    }
 
     ExchangeToControls();
 }
@@ -77,42 +76,11 @@ void CBufferViewDlg::ExchangeToControls() {
     }
 }
 
-void CBufferViewDlg::OnScrollBarAction(int nAction) {
-    switch (nAction) {
-        case QAbstractSlider::SliderSingleStepSub:
-            OnVScroll(SB_LINEUP, 0);
-            break;
-        case QAbstractSlider::SliderSingleStepAdd:
-            OnVScroll(SB_LINEDOWN, 0);
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            OnVScroll(SB_PAGEUP, 0);
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            OnVScroll(SB_PAGEDOWN, 0);
-            break;
-        case QAbstractSlider::SliderMove:
-            // A wheel turned over the bar moves one line; a dragged thumb waits for its
-            // release.
-            if (!m_pScrollBar->isSliderDown()) {
-                const int nDirection = m_pScrollBar->sliderPosition() - m_pScrollBar->value();
-                if (nDirection != 0) {
-                    OnVScroll(nDirection < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-                }
-            }
-            break;
-        default:
-            OnVScroll(nAction == QAbstractSlider::SliderToMinimum ? SB_TOP : SB_BOTTOM, 0);
-            break;
-    }
-}
-
 void CBufferViewDlg::OnVScroll(int nCode, int nThumbPosition) {
     const std::optional<ViewScroll> scroll =
         ScrollView(nCode, nThumbPosition, g_dwViewStart, g_dwLastOffset);
     if (!scroll) {
-        // The bar stays where the page is: undo whatever move the bar made itself.
-        m_pScrollBar->setValue(m_pScrollBar->value());
+        // The page and the thumb stay where they are.
         return;
     }
     g_dwViewStart = scroll->dwNewStart;
@@ -131,11 +99,16 @@ void CBufferViewDlg::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CBufferViewDlg::wheelEvent(QWheelEvent* pEvent) {
-    const int nDelta = pEvent->angleDelta().y();
-    if (nDelta != 0) {
-        OnVScroll(nDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-    }
+    m_pScrollBar->Wheel(pEvent->angleDelta().y());
     pEvent->accept();
+}
+
+bool CBufferViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::Wheel) {
+        m_pScrollBar->Wheel(static_cast<QWheelEvent*>(pEvent)->angleDelta().y());
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void RunBufferView(const BufferViewLayout& layout, QWidget* pParent, COperationHost& host) {

@@ -9,9 +9,8 @@
 #include <string_view>
 
 #include "framework/dialog_template.h"
+#include "framework/scroll_code_bar.h"
 #include "image/buffer_view_page.h"
-
-class QScrollBar;
 
 // The view's dialog template, which the application's tables hold, and the ids of its
 // three columns: addresses, hexadecimal and characters.
@@ -35,20 +34,22 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
                    QWidget* pParent = nullptr);
 
     // A message of the vertical scroll bar (SB_ codes; nThumbPosition for SB_THUMBPOSITION).
+    // Every move of the bar, whichever way the user makes it, arrives here first.
     void OnVScroll(int nCode, int nThumbPosition);
 
-    QScrollBar* VerticalScrollBar() const { return m_pScrollBar; }
+    CScrollCodeBar* VerticalScrollBar() const { return m_pScrollBar; }
 
   protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // The wheel over the window or over one of its columns: a line per notch.
     void wheelEvent(QWheelEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
     void ExchangeToControls();
-    void OnScrollBarAction(int nAction);
 
     const BufferViewLayout& m_layout;
-    QScrollBar* m_pScrollBar;
+    CScrollCodeBar* m_pScrollBar;
 };
 
 // The View menu's command: an empty image is refused with "buffer empty !", otherwise the

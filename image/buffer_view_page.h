@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/operation_host.h"
+#include "platform/scroll_codes.h"
 #include "platform/win_types.h"
 
 // A page is 16 lines of 16 bytes; one line is also the smallest scroll step.
@@ -15,21 +16,6 @@ inline constexpr DWORD VIEW_PAGE_SIZE = 256;
 inline constexpr DWORD VIEW_PAGE_STEP = 2048;
 // The scroll bar's range is 0 to VIEW_SCROLL_MAX, a percentage of the image.
 inline constexpr int VIEW_SCROLL_MAX = 100;
-
-// The codes a vertical scroll bar reports.
-enum : int {
-    SB_LINEUP = 0,
-    SB_LINEDOWN = 1,
-    SB_PAGEUP = 2,
-    SB_PAGEDOWN = 3,
-    // The thumb was released at a position.
-    SB_THUMBPOSITION = 4,
-    // The thumb is being dragged: the page does not follow it.
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_BOTTOM = 7,
-    SB_ENDSCROLL = 8,
-};
 
 // Offset of the first byte of the page shown: a multiple of 256, never above
 // g_dwLastOffset. Each new view starts at 0.

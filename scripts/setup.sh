@@ -14,11 +14,11 @@ MORVEX_RUN_PACKAGES=(
     fonts-liberation2
 )
 
-# What the tests need besides: a virtual display, the package checks, and a real kernel in
-# QEMU with its parallel-port modules for the test of the real port.
+# What the tests need besides: a virtual display with a window manager, the package checks,
+# and a real kernel in QEMU with its parallel-port modules for the test of the real port.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
-    xvfb xauth
+    xvfb xauth openbox
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )

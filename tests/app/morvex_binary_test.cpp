@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +58,9 @@ class MorvexBinaryTest : public ::testing::Test {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("HOME", m_dir.Path().c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
+            if (m_environment) {
+                m_environment();
+            }
         });
         ASSERT_GT(m_pid, 0);
     }
@@ -168,6 +172,8 @@ class MorvexBinaryTest : public ::testing::Test {
 
     CTempDir m_dir;
     pid_t m_pid = -1;
+    // Changes to the program's environment, made after the ones above.
+    std::function<void()> m_environment;
 };
 
 TEST_F(MorvexBinaryTest, VersionAndHelpAnswerOnStandardOutput) {
@@ -195,27 +201,76 @@ TEST_F(MorvexBinaryTest, UnknownOptionIsNamedAndNoWindowOpens) {
 }
 
 TEST_F(MorvexBinaryTest, PortThatCannotBeOpenedIsExplainedAndTheWindowNeverOpens) {
-    Start({});
-    std::string strErr;
-    ASSERT_TRUE(WaitFor([&] {
-        strErr = ReadWholeFile(PathOf("stderr"));
-        return strErr.find("--simulate") != std::string::npos;
-    })) << "no explanation on standard error: "
-        << strErr;
-    const std::size_t nLine = strErr.find("morvex: cannot open LPT1 at physical base 0x378");
-    ASSERT_NE(nLine, std::string::npos) << strErr;
-    const std::string strLine = strErr.substr(nLine, strErr.find('\n', nLine) - nLine);
+    // Standard error goes to a file, but the offscreen platform has no screen for a box: the
+    // program ends at once.
+    const Outcome outcome = Run({});
+    const std::size_t nLine =
+        outcome.strErr.find("morvex: cannot open LPT1 at physical base 0x378");
+    ASSERT_NE(nLine, std::string::npos) << outcome.strErr;
+    const std::string strLine =
+        outcome.strErr.substr(nLine, outcome.strErr.find('\n', nLine) - nLine);
     // The operating system's reason sits between the port and the hint.
     const std::size_t nReason = strLine.find(": ", strLine.find("0x378"));
     const std::size_t nHint = strLine.find("; run with --simulate");
     ASSERT_NE(nReason, std::string::npos) << strLine;
     ASSERT_NE(nHint, std::string::npos) << strLine;
     EXPECT_LT(nReason + 2, nHint) << strLine;
-    // The same text waits in a message box for the person.
-    EXPECT_TRUE(IsRunning());
-    const Outcome outcome = Terminate();
-    EXPECT_EQ(outcome.nStatus, -SIGTERM);
+    EXPECT_EQ(outcome.nStatus, 2);
     EXPECT_TRUE(ConfigFiles().empty()) << "the main window was never there to save anything";
+}
+
+// In the started program: no display and no platform named.
+void WithoutDisplay() {
+    for (const char* pszName : {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
+        ::unsetenv(pszName);
+    }
+}
+
+// Without a display Qt would abort (exit status 134) with a text about reinstalling; the
+// program says in one line which display it tried, how to use a virtual one, and that the
+// console program needs none.
+TEST_F(MorvexBinaryTest, NoDisplayIsOneLineAndAnOrdinaryEnd) {
+    const struct {
+        const char* pszDisplay;
+        const char* pszPlatform;
+        const char* pszNamed;
+    } cases[] = {
+        {nullptr, nullptr, "DISPLAY is not set"},
+        {":65000", nullptr, "\":65000\""},
+        {":65000", "xcb", "\":65000\""},
+        // A platform Qt cannot start at all: Qt's own reason, without the abort.
+        {nullptr, "nosuchplatform", "\"nosuchplatform\""},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.pszNamed);
+        m_environment = [&testCase] {
+            WithoutDisplay();
+            if (testCase.pszDisplay != nullptr) {
+                ::setenv("DISPLAY", testCase.pszDisplay, 1);
+            }
+            if (testCase.pszPlatform != nullptr) {
+                ::setenv("QT_QPA_PLATFORM", testCase.pszPlatform, 1);
+            }
+        };
+        const Outcome outcome = Run({"--simulate"});
+        EXPECT_EQ(outcome.nStatus, 1) << outcome.strErr;
+        const std::size_t nLine = outcome.strErr.rfind("morvex: ");
+        ASSERT_NE(nLine, std::string::npos) << outcome.strErr;
+        const std::string strLine = outcome.strErr.substr(nLine);
+        EXPECT_EQ(std::count(strLine.begin(), strLine.end(), '\n'), 1) << strLine;
+        for (const char* pszPart :
+             {testCase.pszNamed, "xvfb-run -a " MORVEX_PATH, "morvex-cli needs no display"}) {
+            EXPECT_NE(strLine.find(pszPart), std::string::npos) << pszPart << " in " << strLine;
+        }
+        EXPECT_EQ(outcome.strErr.find("Reinstalling"), std::string::npos) << outcome.strErr;
+    }
+    // A bad port option is known before the display is looked for, and is told first.
+    m_environment = WithoutDisplay;
+    const Outcome outcome = Run({"--lpt1=zz"});
+    EXPECT_EQ(outcome.nStatus, 2);
+    EXPECT_TRUE(outcome.strErr.starts_with("morvex: --lpt1: bad port address \"zz\""))
+        << outcome.strErr;
+    EXPECT_TRUE(ConfigFiles().empty());
 }
 
 TEST_F(MorvexBinaryTest, CommandLineFileThatDoesNotExistEndsWithoutAWindow) {

@@ -1,7 +1,10 @@
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include "app/res/resource.h"
 #include "tests/app/desktop_fixture.h"
@@ -17,7 +20,9 @@ class PlacementSettingsTest : public DesktopTest {
 
 TEST_F(PlacementSettingsTest, ClosingWritesEverySettingAndTheNextStartRestoresIt) {
     ASSERT_TRUE(Start());
-    Frame()->setGeometry(100, 50, 800, 600);
+    // The user puts the window's frame at (100, 50), 800 by 600 pixels.
+    Frame()->setGeometry(
+        QRect(100, 50, 800, 600).marginsRemoved(Frame()->windowHandle()->frameMargins()));
     // File Exit closes the window; the settings are written as the frame goes.
     Command(ID_APP_EXIT);
     EXPECT_FALSE(Frame()->isVisible());
@@ -30,7 +35,7 @@ TEST_F(PlacementSettingsTest, ClosingWritesEverySettingAndTheNextStartRestoresIt
     EXPECT_EQ(Stored("Lpt").toInt(), 0);
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame()->geometry(), QRect(100, 50, 800, 600));
+    EXPECT_EQ(Frame()->frameGeometry(), QRect(100, 50, 800, 600));
     EXPECT_EQ(Frame()->windowState(), Qt::WindowNoState);
 }
 
@@ -58,9 +63,9 @@ TEST_F(PlacementSettingsTest, MaximisedAndMinimisedStatesComeBack) {
         Frame()->setWindowState(Frame()->windowState() & ~Qt::WindowMinimized);
         if (testCase.nMax != 0) {
             EXPECT_TRUE(Frame()->isMaximized());
-            EXPECT_EQ(Frame()->normalGeometry(), QRect(100, 50, 800, 600));
+            EXPECT_EQ(Frame()->NormalOuterRect(), QRect(100, 50, 800, 600));
         } else {
-            EXPECT_EQ(Frame()->geometry(), QRect(100, 50, 800, 600));
+            EXPECT_EQ(Frame()->frameGeometry(), QRect(100, 50, 800, 600));
         }
         Stop();
     }
@@ -95,6 +100,34 @@ TEST_F(PlacementSettingsTest, FloatingToolbarKeepsThePreviousToolEntry) {
     EXPECT_EQ(Stored("Tool").toInt(), 0);
 }
 
+TEST_F(PlacementSettingsTest, FloatingToolbarHasACaptionWhoseCloseBoxHidesIt) {
+    ASSERT_TRUE(Start());
+    auto* pToolBar = static_cast<QToolBar*>(Frame()->FindDescendant(ID_VIEW_TOOLBAR));
+    // Floating, as Qt leaves a bar dragged off the window: frameless.
+    pToolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    pToolBar->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pToolBar->isFloating());
+    const Qt::WindowFlags flags = pToolBar->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(pToolBar->isVisible());
+
+    // The close box, as the window manager reports it.
+    pToolBar->windowHandle()->close();
+    EXPECT_TRUE(pToolBar->isHidden());
+    QAction* pViewEntry = Frame()->menuBar()->actions()[2];
+    Frame()->menuBar()->setActiveAction(pViewEntry);
+    EXPECT_FALSE(pViewEntry->menu()->actions()[0]->isChecked()) << "the View menu's tick";
+    pViewEntry->menu()->close();
+
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(pToolBar->isVisible());
+    EXPECT_TRUE(pToolBar->isFloating());
+    EXPECT_TRUE(pToolBar->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
 TEST_F(PlacementSettingsTest, GarbledOrUnusualSettingsAreReadSafely) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QRect defaultRect = [&screen] {
@@ -120,7 +153,7 @@ TEST_F(PlacementSettingsTest, GarbledOrUnusualSettingsAreReadSafely) {
         StoreSetting("Window size/Tool", testCase.tool);
         StoreSetting("Window size/Status", testCase.status);
         ASSERT_TRUE(Start());
-        EXPECT_EQ(Frame()->geometry(), testCase.expectedRect) << testCase.pszRect;
+        EXPECT_EQ(Frame()->frameGeometry(), testCase.expectedRect) << testCase.pszRect;
         EXPECT_EQ(!Frame()->FindDescendant(ID_VIEW_TOOLBAR)->isHidden(), testCase.bToolShown)
             << testCase.pszRect;
         EXPECT_EQ(!Frame()->FindDescendant(ID_VIEW_STATUS_BAR)->isHidden(), testCase.bStatusShown)

@@ -56,10 +56,10 @@ TEST_F(StartUpTest, FirstStartWithoutSettings) {
     EXPECT_EQ(m_port.Accesses().front().dwPort, 0x378u);
     EXPECT_EQ(ExpanderWrites(m_port.Accesses()), POWER_ON);
     EXPECT_TRUE(m_events.empty());
-    // Default placement for the screen the program finds.
+    // Default placement for the screen the program finds: the frame's outer rectangle.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const WindowRect expected = DefaultWindowRect(screen.width(), screen.height());
-    EXPECT_EQ(Frame()->geometry(),
+    EXPECT_EQ(Frame()->frameGeometry(),
               QRect(expected.left, expected.top, expected.Width(), expected.Height()));
     EXPECT_FALSE(Frame()->FindDescendant(ID_VIEW_TOOLBAR)->isHidden());
     EXPECT_FALSE(Frame()->FindDescendant(ID_VIEW_STATUS_BAR)->isHidden());

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,10 +46,11 @@ TEST_F(DialogBuilderTest, DialogUnitsFollowTheFontsMetrics) {
     EXPECT_EQ(font.pointSize(), 8);
     const CDialogUnits units(font);
     ASSERT_GT(units.AverageCharWidth(), 0);
-    // Four x units and eight y units are one average character.
-    EXPECT_EQ(units.X(4), units.AverageCharWidth());
+    // Four x units and eight y units are one average character; the average is not
+    // rounded to whole pixels, so a long stretch of units keeps its fraction.
+    EXPECT_EQ(units.X(4), qRound(units.AverageCharWidth()));
     EXPECT_EQ(units.Y(8), units.CharHeight());
-    EXPECT_EQ(units.X(400), units.AverageCharWidth() * 100);
+    EXPECT_EQ(units.X(400), qRound(units.AverageCharWidth() * 100));
 
     // A larger font makes a larger layout of the same proportions.
     QFont large = font;
@@ -56,6 +60,20 @@ TEST_F(DialogBuilderTest, DialogUnitsFollowTheFontsMetrics) {
     const QFont fixed = DialogFont("Courier New", 8);
     EXPECT_TRUE(IsFixedPitch(fixed)) << QFontInfo(fixed).family().toStdString();
     EXPECT_EQ(fixed.pointSize(), 8);
+}
+
+TEST_F(DialogBuilderTest, TemplateFacesThatAreMissingGetTheirFreeStandIns) {
+    const struct {
+        const char* pszFace;
+        const char* pszStandIn;
+    } cases[] = {{"MS Sans Serif", "Liberation Sans"}, {"Courier New", "Liberation Mono"}};
+    for (const auto& testCase : cases) {
+        const QString strFace = QString::fromUtf8(testCase.pszFace);
+        EXPECT_EQ(QFontInfo(DialogFont(testCase.pszFace, 8)).family(),
+                  QFontDatabase::families().contains(strFace) ? strFace : testCase.pszStandIn);
+    }
+    // A face with no stand-in falls back to the application's.
+    EXPECT_EQ(DialogFont("No Such Face", 8).family(), QGuiApplication::font().family());
 }
 
 TEST_F(DialogBuilderTest, FormControlsAreCreatedWhereTheLayoutPutsThem) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,66 @@ TEST_F(BufferViewDlgTest, ScrollBarPagesThroughTheImage) {
     EXPECT_EQ(g_dwViewStart, 0u);
     EXPECT_EQ(pBar->value(), 0);
     EXPECT_EQ(FirstAddress(dlg), "00000");
+}
+
+// Whatever moves the bar, the thumb shows the page that is shown: the page's start as a
+// percentage of the image, never a position of its own.
+TEST_F(BufferViewDlgTest, ContextMenuAndWheelMoveThePageAndTheThumbTogether) {
+    CBufferViewDlg dlg(Layout(), m_host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QScrollBar* pBar = dlg.VerticalScrollBar();
+    const auto expectInStep = [&](DWORD dwStart, const char* pszWay) {
+        EXPECT_EQ(g_dwViewStart, dwStart) << pszWay;
+        EXPECT_EQ(FirstAddress(dlg), QString::asprintf("%05X", dwStart)) << pszWay;
+        EXPECT_EQ(pBar->value(), static_cast<int>(dwStart * 100 / g_dwLastOffset)) << pszWay;
+        EXPECT_EQ(pBar->sliderPosition(), pBar->value()) << pszWay;
+    };
+    const auto choose = [pBar](int nY, const QString& strEntry) {
+        QTimer::singleShot(0, [strEntry] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(pMenu, nullptr);
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->text() == strEntry) {
+                    pMenu->setActiveAction(pAction);
+                }
+            }
+            QTest::keyClick(pMenu, Qt::Key_Return);
+        });
+        const QPoint position(pBar->width() / 2, nY);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, pBar->mapToGlobal(position));
+        QApplication::sendEvent(pBar, &event);
+    };
+
+    // "Scroll here" two thirds down: the page goes where the thumb was released.
+    choose(pBar->height() * 2 / 3, "Scroll here");
+    ASSERT_GT(g_dwViewStart, 0x8000u);
+    const DWORD dwHere = g_dwViewStart;
+    expectInStep(dwHere, "Scroll here");
+    choose(pBar->height() / 2, "Top");
+    expectInStep(dwHere, "Top");
+    choose(pBar->height() / 2, "Bottom");
+    expectInStep(dwHere, "Bottom");
+    choose(pBar->height() / 2, "Page up");
+    expectInStep(dwHere - 0x800, "Page up");
+    choose(pBar->height() / 2, "Scroll down");
+    expectInStep(dwHere - 0x700, "Scroll down");
+
+    // The wheel over a column or over the window: a line per notch, never the column's
+    // own text alone.
+    const auto wheel = [](QWidget* pWidget, int nAngleDelta) {
+        const QPointF position(5, 5);
+        QWheelEvent event(position, pWidget->mapToGlobal(position), QPoint(),
+                          QPoint(0, nAngleDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(pWidget, &event);
+    };
+    wheel(static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->viewport(), -240);
+    expectInStep(dwHere - 0x500, "wheel over the hexadecimal column");
+    EXPECT_EQ(
+        static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->verticalScrollBar()->value(), 0);
+    wheel(&dlg, 120);
+    expectInStep(dwHere - 0x600, "wheel over the window");
 }
 
 TEST_F(BufferViewDlgTest, EscEnterAndTheCloseBoxCloseIt) {
