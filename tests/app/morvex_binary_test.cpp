@@ -25,6 +25,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -67,14 +68,7 @@ class MorvexBinaryTest : public ::testing::Test {
 
     // Polls until bCondition holds; false when it did not within the limit.
     bool WaitFor(const std::function<bool()>& bCondition) const {
-        const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (bCondition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return ::WaitFor(bCondition, WAIT_LIMIT);
     }
 
     // Looks without reaping, so that Finish still gets the exit status.

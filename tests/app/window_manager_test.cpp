@@ -25,6 +25,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 // After the standard headers: Xlib defines macros (Bool, Status, None) freely.
 #include <X11/Xatom.h>
@@ -42,14 +43,7 @@ constexpr int SCREEN_HEIGHT = 768;
 constexpr auto WAIT_LIMIT = std::chrono::seconds(10);
 
 bool WaitFor(const std::function<bool()>& bCondition) {
-    const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (bCondition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return ::WaitFor(bCondition, WAIT_LIMIT);
 }
 
 void Stop(pid_t& pid) {

@@ -13,6 +13,7 @@
 
 #include "platform/scroll_codes.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/scroll_bar_menu.h"
 
 namespace {
 
@@ -37,20 +38,7 @@ class ScrollCodeBarTest : public ::testing::Test {
     // Opens the bar's context menu at the height nY and chooses the entry strEntry, as a
     // person does with the right mouse button.
     void ChooseFromMenu(int nY, const QString& strEntry) {
-        QTimer::singleShot(0, [strEntry] {
-            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(pMenu, nullptr);
-            for (QAction* pAction : pMenu->actions()) {
-                if (pAction->text() == strEntry) {
-                    pMenu->setActiveAction(pAction);
-                }
-            }
-            ASSERT_NE(pMenu->activeAction(), nullptr) << strEntry.toStdString();
-            QTest::keyClick(pMenu, Qt::Key_Return);
-        });
-        const QPoint position(m_pBar->width() / 2, nY);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, position, m_pBar->mapToGlobal(position));
-        QApplication::sendEvent(m_pBar, &event);
+        ChooseFromScrollBarMenu(m_pBar, nY, strEntry);
     }
 
     void Wheel(int nAngleDelta) {

@@ -20,6 +20,7 @@
 #include "tests/support/image_contents.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/scroll_bar_menu.h"
 
 namespace {
 
@@ -136,19 +137,7 @@ TEST_F(BufferViewDlgTest, ContextMenuAndWheelMoveThePageAndTheThumbTogether) {
         EXPECT_EQ(pBar->sliderPosition(), pBar->value()) << pszWay;
     };
     const auto choose = [pBar](int nY, const QString& strEntry) {
-        QTimer::singleShot(0, [strEntry] {
-            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(pMenu, nullptr);
-            for (QAction* pAction : pMenu->actions()) {
-                if (pAction->text() == strEntry) {
-                    pMenu->setActiveAction(pAction);
-                }
-            }
-            QTest::keyClick(pMenu, Qt::Key_Return);
-        });
-        const QPoint position(pBar->width() / 2, nY);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, position, pBar->mapToGlobal(position));
-        QApplication::sendEvent(pBar, &event);
+        ChooseFromScrollBarMenu(pBar, nY, strEntry);
     };
 
     // "Scroll here" two thirds down: the page goes where the thumb was released.
