@@ -78,6 +78,17 @@ copy_in() {
 # Copies a program or library and every library that ldd lists for it.
 copy_with_libraries() {
     copy_in "$1"
+    copy_libraries_of "$1"
+}
+
+# Copies our program FILE to /morvex/bin in the image, and the libraries it needs. Not at
+# its own path: a build folder under /tmp would be hidden by the guest's /tmp.
+copy_program() {
+    mkdir -p "$ROOT/morvex/bin" && cp -L "$1" "$ROOT/morvex/bin/" || die "cannot copy $1"
+    copy_libraries_of "$1"
+}
+
+copy_libraries_of() {
     local listing library
     listing=$(ldd "$1" 2>&1)
     if grep -q 'not found' <<<"$listing"; then
@@ -121,12 +132,13 @@ build_initramfs() {
     cp "$KERNEL_TEST_DIR/guest_cases.sh" "$ROOT/morvex/"
     printf 'root:x:0:0:root:/tmp:/bin/sh\ntester:x:1000:1000:tester:/tmp:/bin/sh\n' >"$ROOT/etc/passwd"
     printf 'root:x:0:\nlp:x:7:tester\ntester:x:1000:\n' >"$ROOT/etc/group"
-    printf 'CLI=%q\nGUI=%q\n' "$cli" "$gui" >"$ROOT/morvex/programs.sh"
+    printf 'CLI=%q\nGUI=%q\n' "/morvex/bin/$(basename "$cli")" \
+        "${gui:+/morvex/bin/$(basename "$gui")}" >"$ROOT/morvex/programs.sh"
 
-    copy_with_libraries "$cli"
+    copy_program "$cli"
     copy_with_libraries "$(command -v setcap)"
     if [ -n "$gui" ]; then
-        copy_with_libraries "$gui"
+        copy_program "$gui"
         copy_with_libraries "$plugin"
         # Qt finds its fonts through fontconfig.
         cp -r /etc/fonts "$ROOT/etc/"
