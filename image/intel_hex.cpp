@@ -105,39 +105,15 @@ bool IsIntelHexText(std::string_view strText) {
 }
 
 std::optional<std::vector<BYTE>> ParseIntelHex(std::string_view strText, ImageTextError& error) {
-    CTextLines lines(strText);
     CRecordImage image;
-    HexRecord record;
-    std::string strReason;
     // Added to each data record's address. A record running past the end of its 64 KiB
     // segment goes on upwards instead of wrapping round to the segment's start: in an image
     // of at most 64 KiB such a record is a mistake, and it is reported as one.
     DWORD dwBase = 0;
-    int nLastRecordLine = 0;
-    bool bEnded = false;
-    for (std::string_view strLine; lines.Next(strLine);) {
-        if (strLine.empty()) {
-            continue;
-        }
-        nLastRecordLine = lines.LineNumber();
-        if (bEnded) {
-            error = {nLastRecordLine, std::nullopt, "data after the end-of-file record"};
-            return std::nullopt;
-        }
-        if (!DecodeRecord(strLine, record, strReason)) {
-            error = {nLastRecordLine, std::nullopt, strReason};
-            return std::nullopt;
-        }
+    const auto take = [&](const HexRecord& record, int nLine, ImageTextError& takeError) {
         switch (record.Type()) {
             case TYPE_DATA:
-                if (!image.Place(dwBase + record.Address(), record.Data(), nLastRecordLine,
-                                 error)) {
-                    return std::nullopt;
-                }
-                break;
-            case TYPE_END_OF_FILE:
-                bEnded = true;
-                break;
+                return image.Place(dwBase + record.Address(), record.Data(), nLine, takeError);
             case TYPE_SEGMENT_ADDRESS:
                 dwBase = record.Value() << 4;
                 break;
@@ -147,9 +123,12 @@ std::optional<std::vector<BYTE>> ParseIntelHex(std::string_view strText, ImageTe
             default:
                 break;
         }
-    }
-    if (!bEnded && nLastRecordLine > 0) {
-        error = {nLastRecordLine + 1, std::nullopt, "missing end-of-file record"};
+        return true;
+    };
+    if (!ReadRecords<HexRecord>(
+            strText, "end-of-file record", DecodeRecord,
+            [](const HexRecord& record) { return record.Type() == TYPE_END_OF_FILE; }, take,
+            error)) {
         return std::nullopt;
     }
     return image.Take();

@@ -98,3 +98,41 @@ bool IsRecordText(std::string_view strText, TDecode decode, TIsEnd isEnd) {
     }
     return bEndSeen;
 }
+
+// Reads the records of a text in order, for a parser: every non-empty line is decoded
+// (decode: line, record, reason -> bool) and handed to take (record, line, error -> bool,
+// false when it has set error); a line after the end record (isEnd) is an error, and so is
+// a text with records but no end record, reported at the line after the last one. strEnd
+// names the end record in those texts. False with error set at the first error.
+template <class TRecord, class TDecode, class TIsEnd, class TTake>
+bool ReadRecords(std::string_view strText, std::string_view strEnd, TDecode decode, TIsEnd isEnd,
+                 TTake take, ImageTextError& error) {
+    CTextLines lines(strText);
+    TRecord record;
+    std::string strReason;
+    int nLastRecordLine = 0;
+    bool bEnded = false;
+    for (std::string_view strLine; lines.Next(strLine);) {
+        if (strLine.empty()) {
+            continue;
+        }
+        nLastRecordLine = lines.LineNumber();
+        if (bEnded) {
+            error = {nLastRecordLine, std::nullopt, "data after the " + std::string(strEnd)};
+            return false;
+        }
+        if (!decode(strLine, record, strReason)) {
+            error = {nLastRecordLine, std::nullopt, strReason};
+            return false;
+        }
+        if (!take(record, nLastRecordLine, error)) {
+            return false;
+        }
+        bEnded = isEnd(record);
+    }
+    if (!bEnded && nLastRecordLine > 0) {
+        error = {nLastRecordLine + 1, std::nullopt, "missing " + std::string(strEnd)};
+        return false;
+    }
+    return true;
+}

@@ -112,41 +112,25 @@ bool IsSRecordText(std::string_view strText) {
 }
 
 std::optional<std::vector<BYTE>> ParseSRecord(std::string_view strText, ImageTextError& error) {
-    CTextLines lines(strText);
     CRecordImage image;
-    SRecord record;
-    std::string strReason;
     DWORD dwDataRecords = 0;
-    int nLastRecordLine = 0;
-    bool bEnded = false;
-    for (std::string_view strLine; lines.Next(strLine);) {
-        if (strLine.empty()) {
-            continue;
-        }
-        nLastRecordLine = lines.LineNumber();
-        if (bEnded) {
-            error = {nLastRecordLine, std::nullopt, "data after the end record"};
-            return std::nullopt;
-        }
-        if (!DecodeRecord(strLine, record, strReason)) {
-            error = {nLastRecordLine, std::nullopt, strReason};
-            return std::nullopt;
-        }
+    const auto take = [&](const SRecord& record, int nLine, ImageTextError& takeError) {
         if (record.IsData()) {
-            if (!image.Place(record.Address(), record.Data(), nLastRecordLine, error)) {
-                return std::nullopt;
-            }
             ++dwDataRecords;
-        } else if (record.IsCount() && record.Address() != dwDataRecords) {
-            error = {nLastRecordLine, std::nullopt,
-                     FormatText("record count %u does not match the data records before it (%u)",
-                                record.Address(), dwDataRecords)};
-            return std::nullopt;
+            return image.Place(record.Address(), record.Data(), nLine, takeError);
         }
-        bEnded = record.IsEnd();
-    }
-    if (!bEnded && nLastRecordLine > 0) {
-        error = {nLastRecordLine + 1, std::nullopt, "missing end record"};
+        if (record.IsCount() && record.Address() != dwDataRecords) {
+            takeError = {nLine, std::nullopt,
+                         FormatText("record count %u does not match the data records before it "
+                                    "(%u)",
+                                    record.Address(), dwDataRecords)};
+            return false;
+        }
+        return true;
+    };
+    if (!ReadRecords<SRecord>(
+            strText, "end record", DecodeRecord,
+            [](const SRecord& record) { return record.IsEnd(); }, take, error)) {
         return std::nullopt;
     }
     return image.Take();

@@ -5,23 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/image/record_outcome.h"
+#include "tests/support/byte_pattern.h"
+
 namespace {
-
-std::vector<BYTE> Pattern(std::size_t nBytes) {
-    std::vector<BYTE> bytes(nBytes);
-    for (std::size_t i = 0; i < nBytes; ++i) {
-        bytes[i] = static_cast<BYTE>(i * 7 + 3);
-    }
-    return bytes;
-}
-
-// The image, or the error's line, address and reason as one text for a readable failure.
-std::string Outcome(const std::optional<std::vector<BYTE>>& image, const ImageTextError& error) {
-    if (image.has_value()) {
-        return "image of " + std::to_string(image->size()) + " bytes";
-    }
-    return FormatImageTextError("f", error);
-}
 
 TEST(IntelHexTest, WritesSixteenByteRecordsAndTheEndRecord) {
     std::vector<BYTE> image(17);
@@ -39,7 +26,7 @@ TEST(IntelHexTest, WritesSixteenByteRecordsAndTheEndRecord) {
 TEST(IntelHexTest, ReadsBackWhatItWrites) {
     for (const std::size_t nBytes : {0, 1, 16, 8192, 65536}) {
         SCOPED_TRACE(nBytes);
-        const std::vector<BYTE> image = Pattern(nBytes);
+        const std::vector<BYTE> image = BytePattern(nBytes, 3);
         const std::string strText = FormatIntelHex(image);
         EXPECT_TRUE(IsIntelHexText(strText));
         ImageTextError error;
