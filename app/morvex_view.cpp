@@ -57,7 +57,7 @@ CMorvexView::CMorvexView(QWidget* pParent) : CFormView(g_formDialog, pParent) {
     }
     PowerOnSequence();
     if (const char* pszFailure = AllocateImageBuffer()) {
-        MessageBox(pszFailure);
+        ShowMessage(pszFailure);
     }
 }
 
@@ -117,7 +117,7 @@ void CMorvexView::EndWaitCursor() {
     ::EndWaitCursor();
 }
 
-void CMorvexView::MessageBox(const std::string& strText) {
+void CMorvexView::ShowMessage(const std::string& strText) {
     ShowMessageBox(window(), QString::fromStdString(strText));
 }
 

@@ -32,7 +32,7 @@ class CMorvexView : public CFormView, public COperationHost, public CFormTextSet
     void ExchangeFromControls() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void MessageBox(const std::string& strText) override;
+    void ShowMessage(const std::string& strText) override;
     void Beep() override;
 
     bool OnCmdMsg(int nId) override;

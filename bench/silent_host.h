@@ -16,6 +16,6 @@ class CSilentHost : public COperationHost {
     void ExchangeFromControls() override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
-    void MessageBox(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
     void Beep() override {}
 };

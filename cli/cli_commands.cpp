@@ -45,7 +45,7 @@ std::string FileName(const CliOptions& options) {
 // A text of the console's own, after the fixed texts of a failure; none when empty.
 void ReportDetail(CCliHost& host, const std::string& strText) {
     if (!strText.empty()) {
-        host.MessageBox("morvex-cli: " + strText);
+        host.ShowMessage("morvex-cli: " + strText);
     }
 }
 

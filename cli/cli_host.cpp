@@ -55,7 +55,7 @@ void CCliHost::EndWaitCursor() {
     ClearProgress();
 }
 
-void CCliHost::MessageBox(const std::string& strText) {
+void CCliHost::ShowMessage(const std::string& strText) {
     ClearProgress();
     std::fprintf(m_pErr, "%s\n", strText.c_str());
     std::fflush(m_pErr);

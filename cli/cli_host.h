@@ -34,7 +34,7 @@ class CCliHost : public COperationHost, public CFormTextSetters {
     void ExchangeFromControls() override {}
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void MessageBox(const std::string& strText) override;
+    void ShowMessage(const std::string& strText) override;
     void Beep() override;
 
     void SetStatusText(std::string strText) override;

@@ -113,7 +113,7 @@ bool CBufferViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 void RunBufferView(const BufferViewLayout& layout, QWidget* pParent, COperationHost& host) {
     if (IsImageEmpty()) {
-        host.MessageBox("buffer empty !");
+        host.ShowMessage("buffer empty !");
         return;
     }
     CBufferViewDlg dlg(layout, host, pParent);

@@ -20,14 +20,14 @@ void CBufferViewPage::FillPage() {
 
     const CImageLock image;
     if (IsImageEmpty()) {
-        m_host.MessageBox("buffer empty !");
+        m_host.ShowMessage("buffer empty !");
         return;
     }
     const DWORD dwLeft = g_dwLastOffset - g_dwViewStart;
     const DWORD dwCount = dwLeft >= VIEW_PAGE_SIZE ? VIEW_PAGE_SIZE : dwLeft + 1;
     const BYTE* pImage = image.Bytes();
     if (pImage == nullptr) {
-        m_host.MessageBox("buffer access failed !");
+        m_host.ShowMessage("buffer access failed !");
         return;
     }
 

@@ -192,7 +192,7 @@ ImageOpenResult LoadImageFileAs(const std::string& strPath, const ImageFileOptio
     }
     const auto Fail = [&](const std::string& strText, std::string strDetail) {
         if (!strText.empty()) {
-            host.MessageBox(strText);
+            host.ShowMessage(strText);
         }
         strError = std::move(strDetail);
         g_strImagePath = strFormerPath;
@@ -248,12 +248,12 @@ ImageOpenResult LoadImageFileAs(const std::string& strPath, const ImageFileOptio
 bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options,
                      COperationHost& host, CFormTextSetters* pForm, std::string& strError) {
     if (g_dwLastOffset < 1) {
-        host.MessageBox("empty buffer --> nothings do write!");
+        host.ShowMessage("empty buffer --> nothings do write!");
         return false;
     }
     const CImageLock image;
     if (image.Bytes() == nullptr) {
-        host.MessageBox("error-buffer-saving  --> no buffer-access!");
+        host.ShowMessage("error-buffer-saving  --> no buffer-access!");
         return false;
     }
     const bool bStandardOutput = IsStandardStream(strPath, options);
@@ -280,7 +280,7 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
     CFileReplacement file;
     int nError = 0;
     if (!bStandardOutput && !file.Open(strPath, CFileReplacement::Links::Follow, nError)) {
-        host.MessageBox("error found: can not save!");
+        host.ShowMessage("error found: can not save!");
         strError = ReasonText("cannot create", strName, nError);
         return false;
     }
@@ -289,7 +289,7 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
                   bStandardOutput ? nullptr : &file, nError)) {
         host.Beep();
         host.EndWaitCursor();
-        host.MessageBox("error by saving!");
+        host.ShowMessage("error by saving!");
         strError = ReasonText("cannot write", strName, nError);
         return false;
     }

@@ -24,7 +24,7 @@ void CloseOperation(COperationHost& host, FieldList fieldsWritten) {
 
 void ReportChipFailure(COperationHost& host, const std::string& strText) {
     host.Beep();
-    host.MessageBox(strText);
+    host.ShowMessage(strText);
 }
 
 COperationRelease::~COperationRelease() {

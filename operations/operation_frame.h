@@ -65,7 +65,7 @@ OperationOutcome RunOperation(COperationHost& host, TOperation& operation) {
     const COperationRelease release;
     BYTE* const pImage = LockImage();
     if (const char* pszFailure = operation.EarlyCheckFailure(pImage)) {
-        host.MessageBox(pszFailure);
+        host.ShowMessage(pszFailure);
         return OperationOutcome::EarlyCheckFailed;
     }
     BeginOperation(host, operation.StartValue());

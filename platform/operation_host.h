@@ -30,9 +30,10 @@ class COperationHost {
     virtual void ExchangeFromControls() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
-    // Modal: returns when the user has closed the box (one OK button, exclamation icon,
-    // caption "morvex").
-    virtual void MessageBox(const std::string& strText) = 0;
+    // A message box. Modal: returns when the user has closed the box (one OK button,
+    // exclamation icon, caption "morvex"). Not named MessageBox, which windows.h makes a
+    // macro for MessageBoxA.
+    virtual void ShowMessage(const std::string& strText) = 0;
     virtual void Beep() = 0;
 };
 

@@ -15,7 +15,7 @@ void RunFailedCompare(CCliHost& host) {
     host.ShowProgress("0", 0, 0xFFFF);
     host.ShowProgress("8000", 0x8000, 0xFFFF);
     host.Beep();
-    host.MessageBox("error at adr:8001\nread: 0\tdifferent to: ff");
+    host.ShowMessage("error at adr:8001\nread: 0\tdifferent to: ff");
     host.SetFieldText(HostField::Status, "compare-error");
     host.ExchangeFromControls();
     host.InvalidateField(HostField::Status);

@@ -34,7 +34,7 @@ class CRecordingHost : public COperationHost, public CFormTextSetters {
     void ExchangeFromControls() override { Record("exchange"); }
     void BeginWaitCursor() override { Record("wait on"); }
     void EndWaitCursor() override { Record("wait off"); }
-    void MessageBox(const std::string& strText) override {
+    void ShowMessage(const std::string& strText) override {
         Record("box: " + strText);
         if (m_onMessageBox) {
             m_onMessageBox();
