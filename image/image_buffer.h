@@ -2,7 +2,7 @@
 
 // The one EPROM image in memory: a block of 65,536 bytes, the offset of its last valid
 // byte and the path of the image file last opened. The block lives as long as the
-// programmer form. Every user locks it (g_pImage = GlobalLock(g_hImage)), tests the
+// programmer form. Every user locks it (g_pImage = BlockLock(g_hImage)), tests the
 // pointer, and unlocks it exactly once before returning.
 
 #include <string>
@@ -12,7 +12,7 @@
 
 inline constexpr DWORD IMAGE_BUFFER_SIZE = 0x10000;
 
-extern HGLOBAL g_hImage;
+extern HBLOCK g_hImage;
 extern BYTE* g_pImage;
 // The image is bytes 0 to g_dwLastOffset; 0 means empty, so a one-byte image counts as
 // empty too. Never above 0xFFFF.

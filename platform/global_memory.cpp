@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-struct GlobalBlock {
+struct MemoryBlock {
     std::unique_ptr<BYTE[]> pBytes;
     int nLockCount = 0;
 };
@@ -15,11 +15,11 @@ bool g_bLockFails = false;
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(unsigned /*uFlags*/, std::size_t nBytes) {
+HBLOCK BlockAlloc(unsigned /*uFlags*/, std::size_t nBytes) {
     if (g_bAllocFails) {
         return nullptr;
     }
-    auto* pBlock = new (std::nothrow) GlobalBlock;
+    auto* pBlock = new (std::nothrow) MemoryBlock;
     if (pBlock == nullptr) {
         return nullptr;
     }
@@ -32,7 +32,7 @@ HGLOBAL GlobalAlloc(unsigned /*uFlags*/, std::size_t nBytes) {
     return pBlock;
 }
 
-void* GlobalLock(HGLOBAL hBlock) {
+void* BlockLock(HBLOCK hBlock) {
     if (hBlock == nullptr) {
         return nullptr;
     }
@@ -40,7 +40,7 @@ void* GlobalLock(HGLOBAL hBlock) {
     return g_bLockFails ? nullptr : hBlock->pBytes.get();
 }
 
-bool GlobalUnlock(HGLOBAL hBlock) {
+bool BlockUnlock(HBLOCK hBlock) {
     if (hBlock == nullptr || hBlock->nLockCount == 0) {
         return false;
     }
@@ -48,19 +48,19 @@ bool GlobalUnlock(HGLOBAL hBlock) {
     return hBlock->nLockCount > 0;
 }
 
-HGLOBAL GlobalFree(HGLOBAL hBlock) {
+HBLOCK BlockFree(HBLOCK hBlock) {
     delete hBlock;
     return nullptr;
 }
 
-int GlobalLockCount(HGLOBAL hBlock) {
+int BlockLockCount(HBLOCK hBlock) {
     return hBlock == nullptr ? 0 : hBlock->nLockCount;
 }
 
-void SetGlobalAllocFails(bool bFails) {
+void SetBlockAllocFails(bool bFails) {
     g_bAllocFails = bFails;
 }
 
-void SetGlobalLockFails(bool bFails) {
+void SetBlockLockFails(bool bFails) {
     g_bLockFails = bFails;
 }

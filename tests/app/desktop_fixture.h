@@ -71,8 +71,8 @@ class DesktopTest : public ::testing::Test {
         SetBeepHook(nullptr);
         SetFileDialogHook(nullptr);
         SetPortBackEnd(nullptr);
-        SetGlobalLockFails(false);
-        SetGlobalAllocFails(false);
+        SetBlockLockFails(false);
+        SetBlockAllocFails(false);
         ClearOperationStopRequest();
         // Names that are not valid UTF-8 are beyond QTemporaryDir's own clean-up.
         std::filesystem::remove_all(m_filesDir.path().toStdString());

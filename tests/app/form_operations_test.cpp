@@ -109,9 +109,9 @@ TEST_F(FormOperationsTest, MenuCommandsReachTheSameHandlersAsTheButtons) {
 
 TEST_F(FormOperationsTest, FailedBufferAllocationIsReportedAndTheFormStillWorks) {
     UseBoard(TYPE_27C512);
-    SetGlobalAllocFails(true);
+    SetBlockAllocFails(true);
     ASSERT_TRUE(Start());
-    SetGlobalAllocFails(false);
+    SetBlockAllocFails(false);
     ASSERT_EQ(m_events.size(), 1u);
     EXPECT_TRUE(m_events[0].starts_with("box: System konnte 64K-Buffer nicht bereitstellen"));
     EXPECT_TRUE(Frame()->isVisible());

@@ -97,9 +97,9 @@ TEST_F(ImageFilesTest, LockFailureDuringOpenFailsTheWholeOpen) {
     ASSERT_TRUE(Start());
     OpenThroughDialog(strFirst);
     m_events.clear();
-    SetGlobalLockFails(true);
+    SetBlockLockFails(true);
     OpenThroughDialog(strSecond);
-    SetGlobalLockFails(false);
+    SetBlockLockFails(false);
     EXPECT_EQ(m_events, (std::vector<std::string>{"dialog: Open", "box: bufferaccess failed..!"}));
     EXPECT_EQ(g_strImagePath, strFirst);
     EXPECT_EQ(Frame()->windowTitle(), "morvex - first.bin");

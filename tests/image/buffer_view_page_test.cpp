@@ -159,7 +159,7 @@ TEST_F(BufferViewPageTest, EmptyImageAndFailedLockLeaveEmptyColumns) {
     m_page.FillPage();
     ASSERT_FALSE(m_page.m_strHex.empty());
 
-    SetGlobalLockFails(true);
+    SetBlockLockFails(true);
     m_page.FillPage();
     EXPECT_EQ(m_host.Events(), (std::vector<std::string>{"box: buffer access failed !"}));
     EXPECT_EQ(m_page.m_strPos + m_page.m_strHex + m_page.m_strAscii, "");

@@ -140,7 +140,7 @@ TEST_F(ImageFileTest, RefusedOpensLeaveImageAndPathAsTheyWere) {
 TEST_F(ImageFileTest, FailedLockFailsTheWholeOpen) {
     FillImage(BytePattern(100, 9));
     const std::string strPath = WriteFile("image.bin", BytePattern(10, 1));
-    SetGlobalLockFails(true);
+    SetBlockLockFails(true);
     EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Failed);
     EXPECT_EQ(m_host.Events(), Events{"box: bufferaccess failed..!"});
     EXPECT_EQ(g_strImagePath, "former.bin");
@@ -202,11 +202,11 @@ TEST_F(ImageFileTest, SaveRefusals) {
         SCOPED_TRACE(c.pszCase);
         m_host.Clear();
         g_dwLastOffset = c.dwLastOffset;
-        SetGlobalLockFails(c.bLockFails);
+        SetBlockLockFails(c.bLockFails);
         EXPECT_FALSE(SaveImageFile(c.strPath, m_host, &m_host));
-        SetGlobalLockFails(false);
+        SetBlockLockFails(false);
         EXPECT_EQ(m_host.Events(), Events{"box: " + c.strMessage});
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0);
+        EXPECT_EQ(BlockLockCount(g_hImage), 0);
     }
 }
 

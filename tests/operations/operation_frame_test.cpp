@@ -32,7 +32,7 @@ TEST_F(OperationFrameTest, EarlyChecksInEachOperationsOrder) {
         m_host.Clear();
         g_dwLastOffset = c.dwLastOffset;
         g_dwAddress = 0x1234;
-        SetGlobalLockFails(c.bLockFails);
+        SetBlockLockFails(c.bLockFails);
         OperationOutcome outcome{};
         switch (c.op) {
             case Op::Read:
@@ -48,7 +48,7 @@ TEST_F(OperationFrameTest, EarlyChecksInEachOperationsOrder) {
                 outcome = CompareEprom(m_host, FALSE);
                 break;
         }
-        SetGlobalLockFails(false);
+        SetBlockLockFails(false);
         EXPECT_EQ(outcome, OperationOutcome::EarlyCheckFailed);
         EXPECT_EQ(m_host.Events(), Events{std::string("box: ") + c.pszMessage})
             << "no beep, no wait cursor, no field";
@@ -56,7 +56,7 @@ TEST_F(OperationFrameTest, EarlyChecksInEachOperationsOrder) {
         ExpectIdleLast();
         EXPECT_EQ(g_dwAddress, 0x1234u);
         EXPECT_EQ(g_dwLastOffset, c.dwLastOffset);
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0);
+        EXPECT_EQ(BlockLockCount(g_hImage), 0);
     }
 }
 

@@ -7,31 +7,31 @@
 namespace {
 
 TEST(GlobalMemoryTest, LockYieldsTheBlockAndCountsUntilUnlocked) {
-    HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_NOCOMPACT, 0x10000);
+    HBLOCK hBlock = BlockAlloc(GMEM_MOVEABLE | GMEM_NOCOMPACT, 0x10000);
     ASSERT_NE(hBlock, nullptr);
-    auto* pBytes = static_cast<BYTE*>(GlobalLock(hBlock));
+    auto* pBytes = static_cast<BYTE*>(BlockLock(hBlock));
     ASSERT_NE(pBytes, nullptr);
     pBytes[0xFFFF] = 0x5A;
-    EXPECT_EQ(GlobalLockCount(hBlock), 1);
-    EXPECT_FALSE(GlobalUnlock(hBlock));
-    EXPECT_FALSE(GlobalUnlock(hBlock)) << "an extra unlock finds nothing to unlock";
-    EXPECT_EQ(static_cast<BYTE*>(GlobalLock(hBlock))[0xFFFF], 0x5A);
-    GlobalUnlock(hBlock);
-    EXPECT_EQ(GlobalFree(hBlock), nullptr);
+    EXPECT_EQ(BlockLockCount(hBlock), 1);
+    EXPECT_FALSE(BlockUnlock(hBlock));
+    EXPECT_FALSE(BlockUnlock(hBlock)) << "an extra unlock finds nothing to unlock";
+    EXPECT_EQ(static_cast<BYTE*>(BlockLock(hBlock))[0xFFFF], 0x5A);
+    BlockUnlock(hBlock);
+    EXPECT_EQ(BlockFree(hBlock), nullptr);
 }
 
 TEST(GlobalMemoryTest, SeamMakesAllocationsAndLocksFail) {
-    SetGlobalAllocFails(true);
-    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 16), nullptr);
-    SetGlobalAllocFails(false);
-    HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, 16);
-    SetGlobalLockFails(true);
-    EXPECT_EQ(GlobalLock(hBlock), nullptr);
-    EXPECT_EQ(GlobalLockCount(hBlock), 1) << "a failed lock still needs its unlock";
-    GlobalUnlock(hBlock);
-    SetGlobalLockFails(false);
-    EXPECT_EQ(GlobalLock(nullptr), nullptr);
-    GlobalFree(hBlock);
+    SetBlockAllocFails(true);
+    EXPECT_EQ(BlockAlloc(GMEM_MOVEABLE, 16), nullptr);
+    SetBlockAllocFails(false);
+    HBLOCK hBlock = BlockAlloc(GMEM_MOVEABLE, 16);
+    SetBlockLockFails(true);
+    EXPECT_EQ(BlockLock(hBlock), nullptr);
+    EXPECT_EQ(BlockLockCount(hBlock), 1) << "a failed lock still needs its unlock";
+    BlockUnlock(hBlock);
+    SetBlockLockFails(false);
+    EXPECT_EQ(BlockLock(nullptr), nullptr);
+    BlockFree(hBlock);
 }
 
 TEST(TextFormatTest, FormatsTextsOfAnyLength) {

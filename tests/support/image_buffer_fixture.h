@@ -14,8 +14,8 @@ class CImageBufferTest : public ::testing::Test {
         g_dwLastOffset = 0;
     }
     void TearDown() override {
-        SetGlobalLockFails(false);
-        EXPECT_EQ(GlobalLockCount(g_hImage), 0) << "every lock is unlocked exactly once";
+        SetBlockLockFails(false);
+        EXPECT_EQ(BlockLockCount(g_hImage), 0) << "every lock is unlocked exactly once";
         ReleaseImageBuffer();
         g_dwLastOffset = 0;
     }
