@@ -3,7 +3,10 @@
 // The codes with which a window's scroll bar tells its window how the user wants to move:
 // a line or a page either way, a thumb released or being dragged, the top or the bottom.
 // The window decides what to show and puts the thumb where that is.
+//
+// The codes and values are windows.h's; a unit that includes it first takes its macros.
 
+#ifndef SB_LINEUP
 enum : int {
     SB_LINEUP = 0,
     SB_LINEDOWN = 1,
@@ -17,3 +20,4 @@ enum : int {
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8,
 };
+#endif
