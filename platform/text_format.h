@@ -5,4 +5,6 @@
 
 #include <string>
 
-[[gnu::format(printf, 1, 2)]] std::string FormatText(const char* pszFormat, ...);
+// The formats are checked by GNU rules on every system: the C library's printf family is
+// the GNU one here, and MinGW-w64's too (plain "printf" would check Microsoft's rules there).
+[[gnu::format(gnu_printf, 1, 2)]] std::string FormatText(const char* pszFormat, ...);
