@@ -13,8 +13,8 @@
 #include "app/shutdown_signals.h"
 #include "app/start_failure.h"
 #include "framework/display_check.h"
-#include "operations/stop_signals.h"
 #include "platform/privileges.h"
+#include "platform/stop_signals.h"
 #include "session/port_session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QSocketNotifier>
 
-#include "operations/stop_signals.h"
+#include "platform/stop_signals.h"
 
 namespace {
 

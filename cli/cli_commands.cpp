@@ -1,7 +1,5 @@
 #include "cli/cli_commands.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -13,7 +11,8 @@
 #include "operations/compare_eprom.h"
 #include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
+#include "platform/terminal.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -86,7 +85,7 @@ void PrintDifferences(CCliHost& host, const ChipScan& scan, const char* pszStatu
 // "-" on a terminal would wait for an image typed in, and the stop signals, which restart
 // an interrupted read, would not end that wait: an image comes through a pipe or a file.
 bool IsTypedIn(const std::string& strFile, std::string& strError) {
-    if (strFile != "-" || ::isatty(STDIN_FILENO) == 0) {
+    if (strFile != "-" || !IsStandardInputTerminal()) {
         return false;
     }
     strError = "standard input is a terminal: give the image through a pipe or as a file";

@@ -1,11 +1,6 @@
 // morvex-cli: one chip operation from the command line, for batch use, scripts and machines
 // without a display.
 
-#include <signal.h>
-#include <string.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +14,10 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/stop_signals.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
+#include "platform/stop_signals.h"
+#include "platform/terminal.h"
 #include "session/port_session.h"
 
 namespace {
@@ -30,20 +26,27 @@ void InstallStopHandlers() {
     if (!InstallStopSignals(-1)) {
         std::perror("morvex-cli: signal handlers");
     }
-    // A reader that goes away (a pipe into head) must not end the program before the
-    // control lines are idle; the texts are lost, the operation is not.
-    std::signal(SIGPIPE, SIG_IGN);
+    // Images pass standard input and output byte for byte, and a reader that goes away (a
+    // pipe into head) must not end the program before the control lines are idle; the
+    // texts are lost, the operation is not.
+    PrepareStandardStreams();
 }
 
 // What standard error shows besides the texts: a progress bar and the bell on a terminal,
-// unless --quiet; on a dumb one without escape sequences.
+// unless --quiet; on one that takes no escape sequences without them.
 CliTerminal TerminalOf(const CliOptions& options) {
-    if (options.bQuiet || ::isatty(STDERR_FILENO) == 0) {
+    if (options.bQuiet) {
         return CliTerminal::None;
     }
-    const char* pszTerm = std::getenv("TERM");
-    return pszTerm != nullptr && std::strcmp(pszTerm, "dumb") == 0 ? CliTerminal::Dumb
-                                                                   : CliTerminal::Ansi;
+    switch (StandardErrorTerminal()) {
+        case ErrorTerminal::None:
+            return CliTerminal::None;
+        case ErrorTerminal::Plain:
+            return CliTerminal::Dumb;
+        case ErrorTerminal::Escapes:
+            return CliTerminal::Ansi;
+    }
+    return CliTerminal::None;
 }
 
 // The ports first, then every privilege given up, then everything else.
@@ -100,8 +103,8 @@ int RunOnBoard(const CliOptions& options) {
     // The programming voltage off, whatever happened.
     IdleControlLines();
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        std::fprintf(stderr, "morvex-cli: SIG%s: stopped at address %lx, control lines idle\n",
-                     sigabbrev_np(nSignal), static_cast<unsigned long>(g_dwAddress));
+        std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
+                     StopSignalName(nSignal), static_cast<unsigned long>(g_dwAddress));
         nCode = 128 + nSignal;
     }
     std::string strError;

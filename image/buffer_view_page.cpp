@@ -42,7 +42,8 @@ void CBufferViewPage::FillPage() {
         strHex += szItem;
         strAscii += byValue >= 0x20 ? static_cast<char>(byValue) : ' ';
         if (i % BYTES_PER_LINE == 0) {
-            std::snprintf(szItem, sizeof szItem, "%05X\r\n", g_dwViewStart + i);
+            std::snprintf(szItem, sizeof szItem, "%05lX\r\n",
+                          static_cast<unsigned long>(g_dwViewStart + i));
             strPos += szItem;
         }
         if ((i + 1) % BYTES_PER_LINE == 0) {

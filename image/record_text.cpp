@@ -25,8 +25,8 @@ int HexDigitValue(char ch) {
 
 std::string FormatImageTextError(const std::string& strPath, const ImageTextError& error) {
     if (error.dwAddress.has_value()) {
-        return FormatText("%s: line %d, address 0x%04X: %s", strPath.c_str(), error.nLine,
-                          *error.dwAddress, error.strReason.c_str());
+        return FormatText("%s: line %d, address 0x%04lX: %s", strPath.c_str(), error.nLine,
+                          static_cast<unsigned long>(*error.dwAddress), error.strReason.c_str());
     }
     return FormatText("%s: line %d: %s", strPath.c_str(), error.nLine, error.strReason.c_str());
 }

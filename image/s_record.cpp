@@ -121,9 +121,10 @@ std::optional<std::vector<BYTE>> ParseSRecord(std::string_view strText, ImageTex
         }
         if (record.IsCount() && record.Address() != dwDataRecords) {
             takeError = {nLine, std::nullopt,
-                         FormatText("record count %u does not match the data records before it "
-                                    "(%u)",
-                                    record.Address(), dwDataRecords)};
+                         FormatText("record count %lu does not match the data records before it "
+                                    "(%lu)",
+                                    static_cast<unsigned long>(record.Address()),
+                                    static_cast<unsigned long>(dwDataRecords))};
             return false;
         }
         return true;

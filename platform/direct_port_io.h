@@ -1,93 +1,46 @@
 #pragma once
 
-// Direct I/O on a PC parallel port (Linux, x86 and x86-64): the registers are read and
-// written with in and out instructions once the process may use them (ioperm, or iopl for
-// bases the older ioperm range does not cover).
-//
-// Why not the kernel's ppdev driver: its control-register read returns the driver's soft
-// copy of the register, not the levels on the pins, and the programmer board answers on
-// exactly those control lines, so the expanders' answers could never be read through it.
-// ppdev is still used for one thing: while the program runs, the port is claimed
-// exclusively through /dev/parportN, so that no kernel driver touches it meanwhile.
+// Direct I/O on a PC parallel port: the back end that drives the port's registers on the
+// machine the program runs on. How it reaches them is the system's matter: on Linux with
+// the processor's port instructions (platform/posix/), on Windows through a port driver
+// library that exports DlPortWritePortUchar and DlPortReadPortUchar (platform/windows/).
 //
 // The program addresses LPT1 at 0x378 and LPT2 at 0x278. These bases are logical: each
 // maps to the physical base of a port, the same by default, elsewhere for PCI and PCIe
 // cards.
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/port_io.h"
 
-enum class ParportRequest {
-    Exclusive,  // PPEXCL: no other driver may share the port
-    Claim,      // PPCLAIM
-    Release,    // PPRELEASE
+struct DirectPortRequest {
+    WORD wLpt1Physical = 0x378;
+    WORD wLpt2Physical = 0x278;
+    // The port driver library to load instead of dlportio.dll, where direct I/O goes
+    // through one (Windows); empty for the usual one.
+    std::string strDriverLibrary;
 };
-
-// The operating system calls that direct I/O makes, behind a seam so that tests can play
-// the system without a parallel port. The calls that can fail return 0 or the errno value.
-class CDirectIoSystem {
-  public:
-    virtual ~CDirectIoSystem() = default;
-    virtual int GrantPortRange(WORD wFrom, WORD wCount) = 0;  // ioperm
-    virtual int GrantAllPorts() = 0;                          // iopl(3)
-    virtual int OpenDevice(const std::string& strPath, int& nFd) = 0;
-    virtual int RequestParport(int nFd, ParportRequest request) = 0;
-    virtual void CloseDevice(int nFd) = 0;
-    virtual BYTE InByte(WORD wPort) = 0;
-    virtual void OutByte(WORD wPort, BYTE byValue) = 0;
-    // Where the kernel lists its parallel ports: one parportN directory each, whose
-    // base-addr file starts with the port's base in decimal.
-    virtual std::string ParportProcDir() const = 0;
-    // Whether the user is root (real user id 0), who may address any port.
-    virtual bool IsRoot() const = 0;
-};
-
-CDirectIoSystem& RealDirectIoSystem();
 
 class CDirectPortBackEnd : public CPortBackEnd {
   public:
     // Null when either port cannot be opened; strError then names the port, its physical
-    // base and the system's reason, and points at --simulate.
-    static std::unique_ptr<CDirectPortBackEnd> Open(WORD wLpt1Physical, WORD wLpt2Physical,
-                                                    std::string& strError,
-                                                    CDirectIoSystem& system = RealDirectIoSystem());
-    ~CDirectPortBackEnd() override;
-
-    void WritePort(DWORD dwPort, BYTE byValue) override;
-    BYTE ReadPort(DWORD dwPort) override;
+    // base (or the driver library) and the system's reason, and points at --simulate.
+    static std::unique_ptr<CDirectPortBackEnd> Open(const DirectPortRequest& request,
+                                                    std::string& strError);
 
     // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases.
-    std::string Description() const;
-    // Gives the claimed /dev/parportN devices back to the kernel. Safe to call more than
-    // once; the port registers must not be used afterwards.
-    void Release();
-
-    // What a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) writes to the port before
-    // the program ends: writes relative to the logical base that *pwLogicalBase names at
-    // that moment, straight to the registers. Installs the handlers; one back end at a time.
-    void ArmCrashSequence(const WORD* pwLogicalBase, std::span<const RegisterWrite> writes);
-    // The crash sequence itself; async-signal-safe.
-    void WriteCrashSequence();
-
-  private:
-    struct LogicalPort {
-        const char* pszName;
-        WORD wLogical;
-        WORD wPhysical;
-    };
-
-    CDirectPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical, CDirectIoSystem& system);
-    bool OpenPort(const LogicalPort& port, std::string& strError);
-    int ClaimParport(const std::string& strDevice, std::string& strReason);
-    WORD PhysicalPort(DWORD dwPort) const;
-
-    CDirectIoSystem& m_system;
-    std::array<LogicalPort, 2> m_ports;
-    std::vector<std::string> m_claimedDevices;
-    std::vector<int> m_claimedFds;
+    virtual std::string Description() const = 0;
+    // Gives the ports back to the system. Safe to call more than once; the port registers
+    // must not be used afterwards.
+    virtual void Release() = 0;
+    // What a crash writes to the port before the program ends: writes relative to the
+    // logical base that *pwLogicalBase names at that moment, straight to the registers.
+    // Installs the handlers; one back end at a time.
+    virtual void ArmCrashSequence(const WORD* pwLogicalBase,
+                                  std::span<const RegisterWrite> writes) = 0;
 };
+
+// Whether direct I/O goes through a port driver library, which --port-driver may name.
+bool DirectIoUsesDriverLibrary();

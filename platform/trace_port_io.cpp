@@ -1,12 +1,12 @@
 #include "platform/trace_port_io.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_file.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -20,10 +20,8 @@ constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 std::unique_ptr<CTracePortBackEnd> CTracePortBackEnd::Open(const std::string& strPath,
                                                            CPortBackEnd& inner,
                                                            std::string& strError) {
-    // Never through a link: one planted where the trace goes would let the run overwrite a
-    // file of somebody else's choosing.
-    const int nFd =
-        open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Never through a link, and byte for byte (see CreateOutputFile).
+    const int nFd = CreateOutputFile(strPath);
     if (nFd < 0) {
         strError = FormatText("cannot create trace file %s: %s", strPath.c_str(),
                               errno == ELOOP ? "it is a symbolic link, and the trace is not "

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "hardware/chip_types.h"
+#include "platform/direct_port_io.h"
 #include "platform/same_file.h"
 #include "platform/text_format.h"
 
@@ -214,6 +215,15 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      "--lpt2=ADDR", "physical base of LPT2 for direct I/O (0x278)",
      "physical base of the port used as LPT2 (0x278) for direct I/O,\n"
      "hexadecimal with 0x or decimal (default 0x278)"},
+    {"port-driver", required_argument,
+     [](const char* pszValue, PortOptions& options, std::string& strError) {
+         return TakeFileName("--port-driver", pszValue, options.strPortDriver, strError);
+     },
+     "--port-driver=PATH", "Windows: the port driver library for direct I/O",
+     "Windows: the port driver library for direct I/O, a DLL\n"
+     "that exports DlPortWritePortUchar and DlPortReadPortUchar\n"
+     "(default dlportio.dll from the program's folder or the\n"
+     "system folder, never from the current folder)"},
     {"fast-link", no_argument, HandleWith<ParseFastLink>, "--fast-link",
      "skip expander writes the latches already hold",
      "skip every expander write whose latch already holds the\n"
@@ -270,6 +280,16 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
     if (!options.bSimulate && (options.wSimulatedBoardBase != defaults.wSimulatedBoardBase ||
                                !(options.simulatedFaults == defaults.simulatedFaults))) {
         strError = "--sim-port and --sim-fault need --simulate: they shape the simulated board";
+        return false;
+    }
+    if (!options.strPortDriver.empty() && !DirectIoUsesDriverLibrary()) {
+        strError = "--port-driver=" + options.strPortDriver +
+                   ": direct I/O here reaches the port itself, through no driver library";
+        return false;
+    }
+    if (!options.strPortDriver.empty() && options.bSimulate) {
+        strError = "--port-driver=" + options.strPortDriver +
+                   " and --simulate: the simulated board needs no port driver library";
         return false;
     }
     const DWORD dwLastAddress = DeviceLastAddress(options.wSimulatedChipType);

@@ -2,10 +2,10 @@
 
 // The command-line options that choose and shape the port back end, shared by every
 // front end: --simulate[=TYPE], --sim-chip=FILE, --sim-erase, --sim-port=PORT,
-// --sim-fault=FAULT, --trace=FILE, --lpt1=ADDR, --lpt2=ADDR, --fast-link. They are one
-// table: morvex-cli hands its rows to getopt_long, the desktop program matches its
-// arguments against them one at a time, and both programs' --help are made from them, so
-// a new port option is one row.
+// --sim-fault=FAULT, --trace=FILE, --lpt1=ADDR, --lpt2=ADDR, --port-driver=PATH,
+// --fast-link. They are one table: morvex-cli hands its rows to getopt_long, the desktop
+// program matches its arguments against them one at a time, and both programs' --help are
+// made from them, so a new port option is one row.
 
 #include <getopt.h>
 
@@ -50,6 +50,8 @@ struct PortOptions {
     // direct I/O; PCI and PCIe parallel cards sit at other addresses.
     WORD wLpt1Physical = 0x378;
     WORD wLpt2Physical = 0x278;
+    // The port driver library that direct I/O loads on Windows; empty for dlportio.dll.
+    std::string strPortDriver;
     // The expander link skips the writes that would leave a latch as it is.
     bool bFastLink = false;
 

@@ -136,8 +136,8 @@ std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options
         pSession->m_strChipFile = ChipFileAtStart(options.strSimulatedChipFile);
         return pSession;
     }
-    pSession->m_pDirect =
-        CDirectPortBackEnd::Open(options.wLpt1Physical, options.wLpt2Physical, strError);
+    pSession->m_pDirect = CDirectPortBackEnd::Open(
+        {options.wLpt1Physical, options.wLpt2Physical, options.strPortDriver}, strError);
     if (pSession->m_pDirect == nullptr) {
         return nullptr;
     }

@@ -1,4 +1,4 @@
-#include "platform/direct_port_io.h"
+#include "platform/posix/linux_direct_io.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(DirectPortTest, ClaimsTheKernelsPortsAndMapsLogicalToPhysicalRegisters) {
     AddKernelPort("parport1", "53264\t0\n");
     AddKernelPort("parport2", "888\t1912\n");
     std::string strError;
-    auto pPort = CDirectPortBackEnd::Open(0x3BC, 0xD010, strError, m_system);
+    auto pPort = CLinuxPortBackEnd::Open(0x3BC, 0xD010, strError, m_system);
     ASSERT_NE(pPort, nullptr) << strError;
     EXPECT_EQ(pPort->Description(), "direct I/O: LPT1 at 0x3BC, LPT2 at 0xD010");
 
@@ -127,7 +127,7 @@ TEST_F(DirectPortTest, PortsTheKernelDoesNotListOrWithoutDeviceNodeAreUsedUnclai
     AddKernelPort("parport0", "888\t1912\n");
     m_system.m_openErrors["/dev/parport0"] = ENOENT;
     std::string strError;
-    auto pPort = CDirectPortBackEnd::Open(0x378, 0x278, strError, m_system);
+    auto pPort = CLinuxPortBackEnd::Open(0x378, 0x278, strError, m_system);
     ASSERT_NE(pPort, nullptr) << strError;
     pPort.reset();
     const std::vector<std::string> expected = {"ioperm 378 3", "open /dev/parport0",
@@ -190,7 +190,7 @@ TEST_F(DirectPortTest, FailureNamesPortBaseAndReasonAndPointsAtTheSimulator) {
         system.m_strProcDir = m_procDir.string();
         testCase.fail(system);
         std::string strError;
-        EXPECT_EQ(CDirectPortBackEnd::Open(testCase.wLpt1, testCase.wLpt2, strError, system),
+        EXPECT_EQ(CLinuxPortBackEnd::Open(testCase.wLpt1, testCase.wLpt2, strError, system),
                   nullptr);
         EXPECT_EQ(strError, testCase.strMessage);
         EXPECT_EQ(system.m_nOpenDevices, 0)
@@ -202,7 +202,7 @@ TEST_F(DirectPortTest, ClaimIsGivenBackWhenTheSecondPortFails) {
     AddKernelPort("parport0", "888\t1912\n");
     m_system.m_strProcDir = m_procDir.string();
     std::string strError;
-    EXPECT_EQ(CDirectPortBackEnd::Open(0x378, 0xFFFF, strError, m_system), nullptr);
+    EXPECT_EQ(CLinuxPortBackEnd::Open(0x378, 0xFFFF, strError, m_system), nullptr);
     const std::vector<std::string> expected = {"ioperm 378 3", "open /dev/parport0", "exclusive 10",
                                                "claim 10",     "release 10",         "close 10"};
     EXPECT_EQ(m_system.m_calls, expected);
@@ -228,7 +228,7 @@ TEST_F(DirectPortTest, WithoutRootOnlyParallelPortsAreOpened) {
         system.m_strProcDir = m_procDir.string();
         system.m_bRoot = false;
         std::string strError;
-        EXPECT_EQ(CDirectPortBackEnd::Open(c.wLpt1, c.wLpt2, strError, system) != nullptr, c.bOpens)
+        EXPECT_EQ(CLinuxPortBackEnd::Open(c.wLpt1, c.wLpt2, strError, system) != nullptr, c.bOpens)
             << strError;
         if (!c.bOpens) {
             const WORD wRefused = c.wLpt1 == 0xE000 ? c.wLpt1 : c.wLpt2;
@@ -257,7 +257,7 @@ TEST_F(DirectPortTest, ACrashWritesTheArmedSequenceToTheChosenPortBeforeTheProgr
         ::close(anPipe[0]);
         CFakeDirectIoSystem system;
         std::string strError;
-        auto pPort = CDirectPortBackEnd::Open(0x378, 0xD010, strError, system);
+        auto pPort = CLinuxPortBackEnd::Open(0x378, 0xD010, strError, system);
         static WORD s_wBase = 0x278;
         static constexpr RegisterWrite s_writes[] = {{0, 7}, {2, 0x0D}, {0, 3}};
         pPort->ArmCrashSequence(&s_wBase, s_writes);
@@ -279,7 +279,7 @@ TEST_F(DirectPortTest, ACrashWritesTheArmedSequenceToTheChosenPortBeforeTheProgr
 
 TEST_F(DirectPortTest, AccessOutsideTheOpenedRegistersStopsTheProgram) {
     std::string strError;
-    auto pPort = CDirectPortBackEnd::Open(0x378, 0x278, strError, m_system);
+    auto pPort = CLinuxPortBackEnd::Open(0x378, 0x278, strError, m_system);
     ASSERT_NE(pPort, nullptr) << strError;
     EXPECT_DEATH(pPort->WritePort(0x3BC, 0), "port 0x3BC is no register of LPT1 or LPT2");
     EXPECT_DEATH(pPort->ReadPort(0x27B), "port 0x27B is no register of LPT1 or LPT2");

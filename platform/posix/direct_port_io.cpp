@@ -1,4 +1,4 @@
-#include "platform/direct_port_io.h"
+#include "platform/posix/linux_direct_io.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -142,7 +142,7 @@ constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t MAX_CRASH_WRITES = 16;
 
 struct CrashSequence {
-    CDirectPortBackEnd* pBackEnd = nullptr;
+    CLinuxPortBackEnd* pBackEnd = nullptr;
     const WORD* pwLogicalBase = nullptr;
     std::array<RegisterWrite, MAX_CRASH_WRITES> writes{};
     std::size_t nWrites = 0;
@@ -165,11 +165,11 @@ CDirectIoSystem& RealDirectIoSystem() {
     return system;
 }
 
-CDirectPortBackEnd::CDirectPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical,
-                                       CDirectIoSystem& system)
+CLinuxPortBackEnd::CLinuxPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical,
+                                     CDirectIoSystem& system)
     : m_system(system), m_ports{{{"LPT1", 0x378, wLpt1Physical}, {"LPT2", 0x278, wLpt2Physical}}} {}
 
-CDirectPortBackEnd::~CDirectPortBackEnd() {
+CLinuxPortBackEnd::~CLinuxPortBackEnd() {
     if (g_crash.pBackEnd == this) {
         g_crash.pBackEnd = nullptr;
         for (const int nSignal : CRASH_SIGNALS) {
@@ -179,8 +179,8 @@ CDirectPortBackEnd::~CDirectPortBackEnd() {
     Release();
 }
 
-void CDirectPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
-                                          std::span<const RegisterWrite> writes) {
+void CLinuxPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
+                                         std::span<const RegisterWrite> writes) {
     g_crash.pBackEnd = nullptr;
     g_crash.pwLogicalBase = pwLogicalBase;
     g_crash.nWrites = std::min(writes.size(), MAX_CRASH_WRITES);
@@ -195,7 +195,7 @@ void CDirectPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
     }
 }
 
-void CDirectPortBackEnd::WriteCrashSequence() {
+void CLinuxPortBackEnd::WriteCrashSequence() {
     const DWORD dwBase = *g_crash.pwLogicalBase;
     for (std::size_t n = 0; n < g_crash.nWrites; ++n) {
         const DWORD dwPort = dwBase + g_crash.writes[n].byOffset;
@@ -208,11 +208,11 @@ void CDirectPortBackEnd::WriteCrashSequence() {
     }
 }
 
-std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(WORD wLpt1Physical, WORD wLpt2Physical,
-                                                             std::string& strError,
-                                                             CDirectIoSystem& system) {
-    std::unique_ptr<CDirectPortBackEnd> pBackEnd(
-        new CDirectPortBackEnd(wLpt1Physical, wLpt2Physical, system));
+std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(WORD wLpt1Physical, WORD wLpt2Physical,
+                                                           std::string& strError,
+                                                           CDirectIoSystem& system) {
+    std::unique_ptr<CLinuxPortBackEnd> pBackEnd(
+        new CLinuxPortBackEnd(wLpt1Physical, wLpt2Physical, system));
     for (const LogicalPort& port : pBackEnd->m_ports) {
         if (!pBackEnd->OpenPort(port, strError)) {
             return nullptr;
@@ -221,7 +221,7 @@ std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(WORD wLpt1Physical,
     return pBackEnd;
 }
 
-bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError) {
+bool CLinuxPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError) {
     std::string strReason;
     int nError = 0;
     if (port.wPhysical > 0xFFFF - (REGISTER_SPAN - 1)) {
@@ -268,7 +268,7 @@ bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError
 
 // Claims the port for this process alone; a device that is not there (ppdev not loaded)
 // is no failure, anything else is. 0, or the errno value with strReason set.
-int CDirectPortBackEnd::ClaimParport(const std::string& strDevice, std::string& strReason) {
+int CLinuxPortBackEnd::ClaimParport(const std::string& strDevice, std::string& strReason) {
     if (std::find(m_claimedDevices.begin(), m_claimedDevices.end(), strDevice) !=
         m_claimedDevices.end()) {
         return 0;
@@ -315,7 +315,7 @@ int CDirectPortBackEnd::ClaimParport(const std::string& strDevice, std::string& 
     return 0;
 }
 
-void CDirectPortBackEnd::Release() {
+void CLinuxPortBackEnd::Release() {
     for (const int nFd : m_claimedFds) {
         m_system.RequestParport(nFd, ParportRequest::Release);
         m_system.CloseDevice(nFd);
@@ -324,14 +324,14 @@ void CDirectPortBackEnd::Release() {
     m_claimedDevices.clear();
 }
 
-std::string CDirectPortBackEnd::Description() const {
+std::string CLinuxPortBackEnd::Description() const {
     return FormatText("direct I/O: LPT1 at 0x%X, LPT2 at 0x%X", m_ports[0].wPhysical,
                       m_ports[1].wPhysical);
 }
 
 // Only the registers that were opened may be touched; any other address is a fault in
 // the program, and guessing a port for it could drive some other device.
-WORD CDirectPortBackEnd::PhysicalPort(DWORD dwPort) const {
+WORD CLinuxPortBackEnd::PhysicalPort(DWORD dwPort) const {
     for (const LogicalPort& port : m_ports) {
         if (dwPort >= port.wLogical && dwPort < port.wLogical + REGISTER_SPAN) {
             return static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical));
@@ -342,10 +342,20 @@ WORD CDirectPortBackEnd::PhysicalPort(DWORD dwPort) const {
     std::abort();
 }
 
-void CDirectPortBackEnd::WritePort(DWORD dwPort, BYTE byValue) {
+void CLinuxPortBackEnd::WritePort(DWORD dwPort, BYTE byValue) {
     m_system.OutByte(PhysicalPort(dwPort), byValue);
 }
 
-BYTE CDirectPortBackEnd::ReadPort(DWORD dwPort) {
+BYTE CLinuxPortBackEnd::ReadPort(DWORD dwPort) {
     return m_system.InByte(PhysicalPort(dwPort));
+}
+
+std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(const DirectPortRequest& request,
+                                                             std::string& strError) {
+    return CLinuxPortBackEnd::Open(request.wLpt1Physical, request.wLpt2Physical, strError);
+}
+
+// The kernel grants the ports itself: no library stands between.
+bool DirectIoUsesDriverLibrary() {
+    return false;
 }

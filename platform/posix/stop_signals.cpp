@@ -1,10 +1,10 @@
-#include "operations/stop_signals.h"
+#include "platform/stop_signals.h"
 
 #include <unistd.h>
 
 #include <csignal>
 
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -52,4 +52,25 @@ void RestoreStopSignals() {
 
 int ReceivedStopSignal() {
     return g_nReceivedSignal;
+}
+
+const char* StopSignalName(int nSignal) {
+    switch (nSignal) {
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGINT:
+            return "SIGINT";
+        case SIGQUIT:
+            return "SIGQUIT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGUSR1:
+            return "SIGUSR1";
+        case SIGUSR2:
+            return "SIGUSR2";
+        case SIGALRM:
+            return "SIGALRM";
+        default:
+            return "signal";
+    }
 }

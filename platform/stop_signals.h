@@ -5,6 +5,8 @@
 // normal way in both front ends: the handler asks the running chip operation to stop, so
 // that the programming voltage goes off at its next address, and remembers the signal; the
 // program itself then ends as it always does, with exit status 128 + the signal's number.
+// On Windows the console's Ctrl+C, Ctrl+Break and closing play the parts of SIGINT,
+// SIGTERM and SIGHUP, with their numbers.
 
 // Installs the handler. When nWakeFd is not negative, the handler also writes one byte to
 // it, so that an event loop waiting on the other end of a pipe wakes up. False (errno
@@ -14,3 +16,5 @@ bool InstallStopSignals(int nWakeFd);
 void RestoreStopSignals();
 // The signal that arrived last, or 0.
 int ReceivedStopSignal();
+// How the user knows a stop signal: "SIGINT", or "Ctrl+C" on Windows.
+const char* StopSignalName(int nSignal);
