@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/direct_port_io.h"
+#include "platform/stop_signals.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -370,8 +372,8 @@ std::string CliHelpText() {
            ".ihx .ihex: Intel HEX; .s19 .s28 .s37 .srec .mot: S-records; any other: raw).\n"
            "--format wins. Gaps between records read as 0xFF. \"-\" is standard input, or\n"
            "standard output for read (its texts then go to standard error).\n"
-           "--simulate=TYPE makes TYPE the default of --type. Without --simulate the port's\n"
-           "registers are driven directly, which needs root or the CAP_SYS_RAWIO capability.\n"
+           "--simulate=TYPE makes TYPE the default of --type. Without --simulate the port's\n" +
+           DirectIoHelpText() +
            "\n"
            "write refuses an image longer than the chip and, after reading the chip, a chip\n"
            "that holds a 0 bit where the image needs a 1 (it needs erasing first); --force\n"
@@ -380,8 +382,8 @@ std::string CliHelpText() {
            "\n"
            "Exit status: 0 success; 1 the chip failed (a difference, not empty, cannot take\n"
            "the image, a byte would not program, two reads differ); 2 usage, file and port\n"
-           "errors and refused operations; 128+N stopped by signal N (the control lines are\n"
-           "put idle and the simulated chip is kept first).\n"
+           "errors and refused operations; " +
+           StopSignalsHelpText() +
            "\n"
            "Examples:\n"
            "  morvex-cli --simulate=27C256 --sim-chip=chip.bin --sim-erase write image.hex\n"

@@ -44,3 +44,6 @@ class CDirectPortBackEnd : public CPortBackEnd {
 
 // Whether direct I/O goes through a port driver library, which --port-driver may name.
 bool DirectIoUsesDriverLibrary();
+// How --help says what direct I/O needs, in whole lines of at most 80 columns that
+// follow "Without --simulate the port's".
+const char* DirectIoHelpText();

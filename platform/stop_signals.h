@@ -18,3 +18,6 @@ void RestoreStopSignals();
 int ReceivedStopSignal();
 // How the user knows a stop signal: "SIGINT", or "Ctrl+C" on Windows.
 const char* StopSignalName(int nSignal);
+// How --help tells the exit statuses of a stop, in whole lines of at most 80 columns of
+// which the first follows "errors and refused operations; ".
+const char* StopSignalsHelpText();

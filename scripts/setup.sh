@@ -14,13 +14,21 @@ MORVEX_RUN_PACKAGES=(
     fonts-liberation2
 )
 
+# What the Windows build of the console program needs (scripts/build-windows): the MinGW-w64
+# cross compiler whose C++ library has threads, and groff for the manual page in its package.
+MORVEX_WINDOWS_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix groff-base
+)
+
 # What the tests need besides: a virtual display with a window manager, the package checks,
-# and a real kernel in QEMU with its parallel-port modules for the test of the real port.
+# a real kernel in QEMU with its parallel-port modules for the test of the real port, and
+# the Windows build with Wine to run its tests.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
     xvfb xauth openbox
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
+    "${MORVEX_WINDOWS_PACKAGES[@]}" wine wine64
 )
 
 # morvex_install_missing PACKAGE...

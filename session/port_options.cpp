@@ -50,8 +50,13 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
     return true;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes '"' + string + '"' for an overlapping copy
+// (-Wrestrict), a false alarm that warnings as errors would make fatal.
 std::string Quoted(std::string_view strText) {
-    return "\"" + std::string(strText) + "\"";
+    std::string strQuoted(1, '"');
+    strQuoted += strText;
+    strQuoted += '"';
+    return strQuoted;
 }
 
 // The options of the simulated board and of the link, one parser each: the value after

@@ -359,3 +359,7 @@ std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(const DirectPortReq
 bool DirectIoUsesDriverLibrary() {
     return false;
 }
+
+const char* DirectIoHelpText() {
+    return "registers are driven directly, which needs root or the CAP_SYS_RAWIO capability.\n";
+}

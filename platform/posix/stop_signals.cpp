@@ -74,3 +74,8 @@ const char* StopSignalName(int nSignal) {
             return "signal";
     }
 }
+
+const char* StopSignalsHelpText() {
+    return "128+N stopped by signal N (the control lines are\n"
+           "put idle and the simulated chip is kept first).\n";
+}

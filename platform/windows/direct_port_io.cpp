@@ -224,3 +224,9 @@ std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(const DirectPortReq
 bool DirectIoUsesDriverLibrary() {
     return true;
 }
+
+// No administrator rights: the driver library's own kernel driver grants the ports.
+const char* DirectIoHelpText() {
+    return "registers are driven through a port driver library: dlportio.dll from the\n"
+           "program's folder or the system folder, or the one --port-driver names.\n";
+}

@@ -90,3 +90,9 @@ const char* StopSignalName(int nSignal) {
             return "stop event";
     }
 }
+
+const char* StopSignalsHelpText() {
+    return "130 stopped by Ctrl+C, 143 by Ctrl+Break,\n"
+           "129 by closing the console (the control lines are put idle and the simulated\n"
+           "chip is kept first).\n";
+}
