@@ -210,6 +210,13 @@ class CCliParser {
 
     // getopt_long keeps the option whose value is missing in optopt.
     bool MissingValue(std::string& strError) {
+        // MinGW-w64's getopt_long (BSD's) answers a value given to an option that takes
+        // none as a missing value too; glibc's as an unknown option.
+        if (const std::string_view strArgument = m_argv[optind - 1];
+            strArgument.starts_with("--") && strArgument.find('=') != std::string_view::npos) {
+            strError = UnknownOptionText();
+            return false;
+        }
         if (optopt >= OPTION_PORT_FIRST) {
             // Its handler says what it needs.
             return TakePortOption(optopt - OPTION_PORT_FIRST, nullptr, strError);

@@ -4,20 +4,27 @@
 // test programs in parallel, so no two tests may share a fixed name under /tmp.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 
 class CTempDir {
   public:
+    // A new folder under a name no other folder has: creating it fails for a taken name,
+    // and the next random one is tried (as mkdtemp does, which Windows lacks).
     CTempDir() {
-        std::string strTemplate = (std::filesystem::path(::testing::TempDir()) / "morvex-XXXXXX");
-        if (::mkdtemp(strTemplate.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a folder from " << strTemplate;
+        std::random_device random;
+        const std::filesystem::path parent = ::testing::TempDir();
+        std::error_code error;
+        for (int nTry = 0; nTry < 100; ++nTry) {
+            m_path = parent / ("morvex-" + std::to_string(random()));
+            if (std::filesystem::create_directory(m_path, error)) {
+                return;
+            }
         }
-        m_path = strTemplate;
+        ADD_FAILURE() << "cannot create a folder under " << parent << ": " << error.message();
     }
     ~CTempDir() {
         std::error_code error;

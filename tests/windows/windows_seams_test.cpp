@@ -1,0 +1,98 @@
+// The Windows side of the file seams: one file under two names, and a file replaced
+// whole or not at all.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_replacement.h"
+#include "platform/same_file.h"
+#include "platform/windows/windows_text.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The C library's inode is 0 for every file here: only the volume and the file index can
+// tell two files on one drive apart.
+TEST(WindowsSeamsTest, NamesThatLeadToOneFile) {
+    CTempDir dir;
+    std::ofstream(dir.PathOf("image.bin")) << "x";
+    std::ofstream(dir.PathOf("other.bin")) << "x";
+    ASSERT_NE(::CreateHardLinkW(WideText(dir.PathOf("hard.bin")).c_str(),
+                                WideText(dir.PathOf("image.bin")).c_str(), nullptr),
+              0);
+    std::filesystem::create_directory(dir.PathOf("sub"));
+    const struct {
+        std::string strFirst;
+        std::string strSecond;
+        bool bSame;
+    } cases[] = {
+        {dir.PathOf("image.bin"), dir.PathOf("image.bin"), true},
+        {dir.PathOf("image.bin"), dir.PathOf("Image.BIN"), true},
+        {dir.PathOf("image.bin"), dir.PathOf("hard.bin"), true},
+        {dir.PathOf("image.bin"), dir.PathOf("sub\\..\\image.bin"), true},
+        {dir.PathOf("image.bin"), dir.PathOf("other.bin"), false},
+        {dir.PathOf("new.bin"), dir.PathOf("sub/../NEW.bin"), true},
+        {dir.PathOf("new.bin"), dir.PathOf("newer.bin"), false},
+        {dir.PathOf("image.bin"), dir.PathOf("new.bin"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSameFile(c.strFirst, c.strSecond), c.bSame) << c.strFirst << " " << c.strSecond;
+    }
+}
+
+TEST(WindowsSeamsTest, ReplacementTakesThePlaceOfTheFormerFileOnlyOnCommit) {
+    CTempDir dir;
+    const std::string strPath = dir.PathOf("image.bin");
+    std::ofstream(strPath, std::ios::binary) << "former";
+    int nError = 0;
+    {
+        CFileReplacement file;
+        ASSERT_TRUE(file.Open(strPath, CFileReplacement::Links::Follow, nError)) << nError;
+        std::fputs("new\n", file.Stream());
+        // Not committed: the former file stays, the new one goes.
+    }
+    EXPECT_EQ(ReadWholeFile(strPath), "former");
+    CFileReplacement file;
+    ASSERT_TRUE(file.Open(strPath, CFileReplacement::Links::Follow, nError)) << nError;
+    std::fputs("new\n", file.Stream());
+    EXPECT_TRUE(file.Commit(nError)) << nError;
+    EXPECT_EQ(ReadWholeFile(strPath), "new\n") << "byte for byte, no CR";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WindowsSeamsTest, ReplacementRefusesWhatCannotBeWritten) {
+    CTempDir dir;
+    std::filesystem::create_directory(dir.PathOf("folder"));
+    const struct {
+        std::string strPath;
+        int nError;
+    } cases[] = {
+        {dir.PathOf("folder"), EISDIR},
+        {dir.PathOf("no\\such\\folder.bin"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        int nError = 0;
+        EXPECT_FALSE(CFileReplacement::CanOpen(c.strPath, CFileReplacement::Links::Follow, nError));
+        EXPECT_EQ(nError, c.nError) << c.strPath;
+        CFileReplacement file;
+        nError = 0;
+        EXPECT_FALSE(file.Open(c.strPath, CFileReplacement::Links::Follow, nError));
+        EXPECT_EQ(nError, c.nError) << c.strPath;
+    }
+    int nError = 0;
+    EXPECT_TRUE(
+        CFileReplacement::CanOpen(dir.PathOf("new.bin"), CFileReplacement::Links::Follow, nError));
+    EXPECT_FALSE(std::filesystem::exists(dir.PathOf("new.bin"))) << "asking creates nothing";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
