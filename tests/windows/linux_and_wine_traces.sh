@@ -57,19 +57,26 @@ for type in 27C64 27C128 27C256 27C512; do
     [ "$(cat "$work/windows/status")" = 0 ] || fail "$type compare: status $(cat "$work/windows/status")"
 done
 
-# Ctrl+C once the read is well under way.
+# Ctrl+C once the read is under way. Under Wine a whole read takes well under a second, so
+# the signal goes as soon as the trace shows the read loop; a read that still got to its
+# end first is tried again.
 rm -rf "${work:?}/windows"
 mkdir "$work/windows"
 cd "$work/windows" || exit 1
-"$wine" "$windows_cli" --simulate --trace=trace.txt read back.bin </dev/null >out 2>err &
-pid=$!
-for _ in $(seq 600); do
-    [ "$(stat -c %s trace.txt 2>/dev/null || echo 0)" -gt 2000000 ] && break
-    sleep 0.05
+for attempt in 1 2 3; do
+    rm -f trace.txt back.bin
+    "$wine" "$windows_cli" --simulate --trace=trace.txt read back.bin </dev/null >out 2>err &
+    pid=$!
+    for _ in $(seq 3000); do
+        [ "$(stat -c %s trace.txt 2>/dev/null || echo 0)" -gt 20000 ] && break
+        sleep 0.01
+    done
+    kill -INT $pid
+    wait $pid
+    code=$?
+    [ $code = 0 ] || break
+    echo "attempt $attempt: the read ended before Ctrl+C arrived"
 done
-kill -INT $pid
-wait $pid
-code=$?
 [ $code = 130 ] || fail "Ctrl+C: status $code, not 130"
 grep -q '^morvex-cli: Ctrl+C: stopped at address [0-9a-f]*, control lines idle$' err ||
     fail "Ctrl+C: $(cat err)"
