@@ -7,14 +7,31 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "platform/file_replacement.h"
+#include "platform/global_memory.h"
+#include "platform/operation_host.h"
 #include "platform/same_file.h"
+#include "platform/scroll_codes.h"
 #include "platform/windows/windows_text.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// Our Win32-style names live beside windows.h, included first here: the same types, the
+// same codes, and no macro of it renames a call of ours.
+static_assert(std::is_same_v<DWORD, unsigned long> && sizeof(DWORD) == 4);
+static_assert(TRUE == 1 && SB_THUMBTRACK == 5 && GMEM_MOVEABLE == 2);
+
+TEST(WindowsSeamsTest, LockableMemoryBesideTheSystemsGlobalMemory) {
+    const HBLOCK hBlock = BlockAlloc(GMEM_MOVEABLE | GMEM_NOCOMPACT, 16);
+    ASSERT_NE(BlockLock(hBlock), nullptr);
+    EXPECT_EQ(BlockLockCount(hBlock), 1);
+    EXPECT_FALSE(BlockUnlock(hBlock));
+    EXPECT_EQ(BlockFree(hBlock), nullptr);
+}
 
 // The C library's inode is 0 for every file here: only the volume and the file index can
 // tell two files on one drive apart.
