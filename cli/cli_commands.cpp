@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,16 +31,83 @@ int ExitCodeOf(OperationOutcome outcome) {
 }
 
 ImageFileOptions FileOptions(const CliOptions& options) {
-    return {options.format, true};
+    ImageFileOptions fileOptions;
+    fileOptions.format = options.format;
+    fileOptions.bDashIsStandardStream = true;
+    fileOptions.placement = options.placement;
+    fileOptions.dwLastAddress = DeviceLastAddress(options.wType);
+    return fileOptions;
+}
+
+// How the console names a FILE operand: "-" is standard input.
+std::string OperandName(const std::string& strFile) {
+    return strFile == "-" ? "standard input" : strFile;
+}
+
+// "8192 bytes at e000-ffff", or "0 bytes".
+std::string HeldText(const CHeldBytes& bytes) {
+    if (bytes.IsEmpty()) {
+        return "0 bytes";
+    }
+    return FormatText("%zu bytes at %lx-%lx", bytes.ByteCount(),
+                      static_cast<unsigned long>(bytes.Lowest()),
+                      static_cast<unsigned long>(bytes.Highest()));
+}
+
+// What a load understood, in one line: "fw.hex: Intel HEX, 8192 bytes at e000-ffff", and
+// where an offset or a split moved the bytes: ", placed at 0-1fff", ", 4096 of them placed
+// at 0-fff".
+std::string UnderstoodText(const std::string& strName, const ImageFileContents& contents,
+                           const ImagePlacement& placement) {
+    std::string strText =
+        FormatText("%s: %s, %s", strName.c_str(), ImageFormatName(contents.format),
+                   HeldText(contents.fileBytes).c_str());
+    const CHeldBytes& placed = contents.placedBytes;
+    if (placement.IsIdentity() || placed.IsEmpty()) {
+        return strText;
+    }
+    strText += placement.uSplitWays > 1 ? FormatText(", %zu of them", placed.ByteCount()) : ",";
+    return strText + FormatText(" placed at %lx-%lx", static_cast<unsigned long>(placed.Lowest()),
+                                static_cast<unsigned long>(placed.Highest()));
+}
+
+// Why placed bytes do not reach the chip, and the offset that would put them at 0 when
+// they would fit.
+std::string OutsideText(const std::string& strName, const ImageFileContents& contents,
+                        const ImagePlacement& placement, WORD wType) {
+    const CHeldBytes& bytes = contents.fileBytes;
+    std::string strText = FormatText("%s: data at %lx-%lx", strName.c_str(),
+                                     static_cast<unsigned long>(bytes.Lowest()),
+                                     static_cast<unsigned long>(bytes.Highest()));
+    if (!contents.bPlaced) {
+        return strText + FormatText(" would lie outside the addresses 0-ffffffff after --offset=%s",
+                                    OffsetText(placement.llOffset).c_str());
+    }
+    const CHeldBytes& placed = contents.placedBytes;
+    if (!placement.IsIdentity()) {
+        strText += FormatText(" (placed at %lx-%lx)", static_cast<unsigned long>(placed.Lowest()),
+                              static_cast<unsigned long>(placed.Highest()));
+    }
+    const DWORD dwLastAddress = DeviceLastAddress(wType);
+    strText += FormatText(" lies outside the %s (0-%lx)", ChipTypeName(wType),
+                          static_cast<unsigned long>(dwLastAddress));
+    const DWORD dwSpan = placed.Highest() - placed.Lowest();
+    if (dwSpan <= dwLastAddress) {
+        // The offset acts before the split: one address less after it is N less before.
+        const std::int64_t llToZero =
+            placement.llOffset - std::int64_t{placed.Lowest()} * placement.uSplitWays;
+        return strText + "; --offset=" + OffsetText(llToZero) + " places it at 0";
+    }
+    return strText + FormatText("; its %zu bytes span %lu addresses, more than the %lu of a %s",
+                                placed.ByteCount(), static_cast<unsigned long>(dwSpan) + 1,
+                                static_cast<unsigned long>(dwLastAddress) + 1, ChipTypeName(wType));
 }
 
 // How the console's own texts name the image file.
 std::string FileName(const CliOptions& options) {
     const std::string& strFile = options.files.front();
-    if (strFile != "-") {
-        return strFile;
-    }
-    return options.command == CliCommand::Read ? "standard output" : "standard input";
+    return options.command == CliCommand::Read && strFile == "-" ? "standard output"
+                                                                 : OperandName(strFile);
 }
 
 // A text of the console's own, after the fixed texts of a failure; none when empty.
@@ -99,9 +167,27 @@ int LoadImage(const CliOptions& options, CCliHost& host) {
         ReportDetail(host, strError);
         return EXIT_REFUSED;
     }
-    if (LoadImageFileAs(options.files.front(), FileOptions(options), host, &host, strError) !=
-        ImageOpenResult::Loaded) {
-        ReportDetail(host, strError);
+    const std::string strName = FileName(options);
+    ImageFileContents contents;
+    const ImageOpenResult result = LoadImageFileAs(options.files.front(), FileOptions(options),
+                                                   host, nullptr, contents, strError);
+    switch (result) {
+        case ImageOpenResult::Damaged:
+            ReportDetail(host, strName + ": " + strError);
+            return EXIT_REFUSED;
+        case ImageOpenResult::Loaded:
+        case ImageOpenResult::Outside:
+            break;
+        default:
+            ReportDetail(host, strError);
+            return EXIT_REFUSED;
+    }
+    host.PrintLine(UnderstoodText(strName, contents, options.placement));
+    for (const std::string& strWarning : contents.warnings) {
+        ReportDetail(host, strName + ": " + strWarning);
+    }
+    if (result == ImageOpenResult::Outside) {
+        ReportDetail(host, OutsideText(strName, contents, options.placement, options.wType));
         return EXIT_REFUSED;
     }
     return EXIT_SUCCEEDED;
@@ -137,16 +223,6 @@ int CheckChipTakesImage(CCliHost& host) {
 
 int RunWrite(const CliOptions& options, CCliHost& host) {
     if (!IsImageEmpty() && !options.bForce) {
-        const DWORD dwDeviceBytes = DeviceLastAddress(g_wType) + 1;
-        if (g_dwLastOffset >= dwDeviceBytes) {
-            ReportDetail(
-                host, FormatText("%s holds %lu bytes, more than the %lu of a %s; "
-                                 "--force programs it anyway",
-                                 FileName(options).c_str(),
-                                 static_cast<unsigned long>(g_dwLastOffset + 1),
-                                 static_cast<unsigned long>(dwDeviceBytes), ChipTypeName(g_wType)));
-            return EXIT_REFUSED;
-        }
         if (const int nCode = CheckChipTakesImage(host); nCode != EXIT_SUCCEEDED) {
             return nCode;
         }
@@ -209,6 +285,46 @@ int RunRead(const CliOptions& options, CCliHost& host) {
     return EXIT_SUCCEEDED;
 }
 
+// The checksums of one FILE: its placed bytes from the lowest to the highest address, the
+// gaps counted as 0xFF as the conversion tools fill them. The line that says what was
+// understood goes to pErr, since pOut is the list of checksums.
+bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* pOut,
+             std::FILE* pErr, std::string& strError) {
+    ImageFileContents contents;
+    if (IsTypedIn(strFile, strError) ||
+        !ReadImageFile(strFile, FileOptions(options), contents, strError)) {
+        return false;
+    }
+    const std::string strName = OperandName(strFile);
+    std::fprintf(pErr, "%s\n", UnderstoodText(strName, contents, options.placement).c_str());
+    for (const std::string& strWarning : contents.warnings) {
+        std::fprintf(pErr, "morvex-cli: %s: %s\n", strName.c_str(), strWarning.c_str());
+    }
+    if (!contents.bPlaced) {
+        strError = OutsideText(strName, contents, options.placement, options.wType);
+        return false;
+    }
+    const CHeldBytes& placed = contents.placedBytes;
+    std::vector<BYTE> bytes;
+    if (!placed.IsEmpty()) {
+        const std::uint64_t ullSpan = std::uint64_t{placed.Highest()} - placed.Lowest() + 1;
+        if (ullSpan > IMAGE_BUFFER_SIZE) {
+            strError = FormatText(
+                "%s: data at %lx-%lx spans %llu addresses, more than an image "
+                "of %lu",
+                strName.c_str(), static_cast<unsigned long>(placed.Lowest()),
+                static_cast<unsigned long>(placed.Highest()),
+                static_cast<unsigned long long>(ullSpan),
+                static_cast<unsigned long>(IMAGE_BUFFER_SIZE));
+            return false;
+        }
+        bytes.resize(ullSpan);
+        placed.CopyOut(placed.Lowest(), bytes, 0xFF);
+    }
+    std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes, placed.Lowest()).c_str(), strFile.c_str());
+    return true;
+}
+
 }  // namespace
 
 int RunChipCommand(const CliOptions& options, CCliHost& host) {
@@ -235,12 +351,8 @@ int RunChipCommand(const CliOptions& options, CCliHost& host) {
 int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr) {
     int nCode = EXIT_SUCCEEDED;
     for (const std::string& strFile : options.files) {
-        std::vector<BYTE> bytes;
         std::string strError;
-        if (!IsTypedIn(strFile, strError) &&
-            ReadImageFileBytes(strFile, FileOptions(options), bytes, strError)) {
-            std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes).c_str(), strFile.c_str());
-        } else {
+        if (!SumFile(options, strFile, pOut, pErr, strError)) {
             std::fprintf(pErr, "morvex-cli: %s\n", strError.c_str());
             nCode = EXIT_REFUSED;
         }
@@ -252,7 +364,12 @@ int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr) {
     return nCode;
 }
 
-std::string ChecksumText(std::span<const BYTE> bytes) {
-    return FormatText("%zu bytes, sum %04x, crc32 %08lx", bytes.size(), ImageByteSum(bytes),
+std::string ChecksumText(std::span<const BYTE> bytes, DWORD dwFirst) {
+    const std::string strCount =
+        dwFirst == 0
+            ? FormatText("%zu bytes", bytes.size())
+            : FormatText("%zu bytes at %lx-%lx", bytes.size(), static_cast<unsigned long>(dwFirst),
+                         static_cast<unsigned long>(dwFirst + bytes.size() - 1));
+    return FormatText("%s, sum %04x, crc32 %08lx", strCount.c_str(), ImageByteSum(bytes),
                       static_cast<unsigned long>(ImageCrc32(bytes)));
 }

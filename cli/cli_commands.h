@@ -27,5 +27,6 @@ int RunChipCommand(const CliOptions& options, CCliHost& host);
 int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr);
 
 // "32768 bytes, sum 3f2a, crc32 9b3cf2e1": the byte count, the 16-bit sum of the bytes and
-// their CRC-32, as the crc32 command gives it.
-std::string ChecksumText(std::span<const BYTE> bytes);
+// their CRC-32, as the crc32 command gives it; for bytes that begin at an address other
+// than 0, with their range: "8192 bytes at e000-ffff, sum 1c74, crc32 53098cf5".
+std::string ChecksumText(std::span<const BYTE> bytes, DWORD dwFirst = 0);

@@ -23,6 +23,8 @@ enum : int {
     OPTION_ALL,
     OPTION_MAX_DIFFS,
     OPTION_VERIFY,
+    OPTION_OFFSET,
+    OPTION_SPLIT,
     // The port options: this plus their row in the shared table.
     OPTION_PORT_FIRST = 0x200,
 };
@@ -38,13 +40,16 @@ struct CliOption {
 
 constexpr CliOption CLI_OPTIONS[] = {
     {"type", required_argument, 't', "-t, --type=TYPE",
-     "chip type: 27C64, 27C128, 27C256 or 27C512 (27C512)"},
+     "27C64, 27C128, 27C256, 27C512 or 2764..27512 (27C512)"},
     {"port", required_argument, 'p', "-p, --port=PORT",
      "lpt1 (0x378, the default) or lpt2 (0x278)"},
     {"format", required_argument, 'f', "-f, --format=FORMAT",
      "FILE's format: raw, ihex or srec (see below)"},
-    {"force", no_argument, OPTION_FORCE, "    --force",
-     "write: program without the size and erase checks"},
+    {"offset", required_argument, OPTION_OFFSET, "    --offset=N",
+     "add N to FILE's addresses (-0xe000, 0x100, 4096)"},
+    {"split", required_argument, OPTION_SPLIT, "    --split=N:K",
+     "take every Nth byte from byte K (N 2 or 4)"},
+    {"force", no_argument, OPTION_FORCE, "    --force", "write: program without the erase check"},
     {"all", no_argument, OPTION_ALL, "    --all",
      "compare: list every difference, not only the first"},
     {"max-diffs", required_argument, OPTION_MAX_DIFFS, "    --max-diffs=N",
@@ -125,6 +130,7 @@ class CCliParser {
     bool VersionAsked() const { return m_bVersion; }
     bool TypeGiven() const { return m_bTypeGiven; }
     bool MaxDiffsGiven() const { return m_bMaxDiffsGiven; }
+    bool PlacementGiven() const { return m_bPlacementGiven; }
 
   private:
     bool TakeOption(int nOption, std::string& strError) {
@@ -181,6 +187,19 @@ class CCliParser {
                 return true;
             case OPTION_MAX_DIFFS:
                 return TakeMaxDiffs(strError);
+            case OPTION_OFFSET:
+                m_bPlacementGiven = true;
+                if (!ParseOffset(optarg, m_options.placement.llOffset)) {
+                    strError = FormatText(
+                        "--offset: '%s' is not an offset (hexadecimal with 0x or "
+                        "decimal, a sign before it)",
+                        optarg);
+                    return false;
+                }
+                return true;
+            case OPTION_SPLIT:
+                m_bPlacementGiven = true;
+                return TakeSplit(strError);
             default:
                 return TakePortOption(nOption - OPTION_PORT_FIRST, optarg, strError);
         }
@@ -198,6 +217,21 @@ class CCliParser {
         }
         m_options.ulMaxDiffs = ulValue;
         m_bMaxDiffsGiven = true;
+        return true;
+    }
+
+    // "N:K": N 2 or 4, K from 0 to N - 1.
+    bool TakeSplit(std::string& strError) {
+        const std::string_view strValue = optarg;
+        const bool bValid = strValue.size() == 3 && (strValue[0] == '2' || strValue[0] == '4') &&
+                            strValue[1] == ':' && strValue[2] >= '0' && strValue[2] < strValue[0];
+        if (!bValid) {
+            strError =
+                FormatText("--split: '%s' is not N:K with N 2 or 4 and K from 0 to N-1", optarg);
+            return false;
+        }
+        m_options.placement.uSplitWays = static_cast<unsigned>(strValue[0] - '0');
+        m_options.placement.uSplitLane = static_cast<unsigned>(strValue[2] - '0');
         return true;
     }
 
@@ -258,11 +292,13 @@ class CCliParser {
     bool m_bVersion = false;
     bool m_bTypeGiven = false;
     bool m_bMaxDiffsGiven = false;
+    bool m_bPlacementGiven = false;
 };
 
 // An option that belongs to some commands only is refused with the others, where it would
 // silently do nothing.
-bool CheckOptionsFitCommand(const CliOptions& options, bool bMaxDiffsGiven, std::string& strError) {
+bool CheckOptionsFitCommand(const CliOptions& options, const CCliParser& parser,
+                            std::string& strError) {
     const CliCommand command = options.command;
     if (options.bForce && command != CliCommand::Write) {
         strError = "--force belongs to write";
@@ -270,8 +306,11 @@ bool CheckOptionsFitCommand(const CliOptions& options, bool bMaxDiffsGiven, std:
         strError = "--all belongs to compare";
     } else if (options.bVerify && command != CliCommand::Read) {
         strError = "--verify belongs to read";
-    } else if (bMaxDiffsGiven && !options.bAll && !options.bVerify) {
+    } else if (parser.MaxDiffsGiven() && !options.bAll && !options.bVerify) {
         strError = "--max-diffs belongs to compare --all and read --verify";
+    } else if (parser.PlacementGiven() && command != CliCommand::Write &&
+               command != CliCommand::Compare && command != CliCommand::Sum) {
+        strError = "--offset and --split belong to write, compare and sum";
     } else if (options.format && command == CliCommand::Empty) {
         strError = "--format belongs to the commands with a FILE";
     } else {
@@ -338,7 +377,7 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
         strError = strName + ": the FILE name is empty";
         return false;
     }
-    return CheckOptionsFitCommand(options, parser.MaxDiffsGiven(), strError) &&
+    return CheckOptionsFitCommand(options, parser, strError) &&
            CheckPortOptions(options.portOptions, strError) &&
            (options.command == CliCommand::Sum ||
             CheckFilesDistinct(options.portOptions, ImageFileForCheck(options),
@@ -365,18 +404,24 @@ std::string CliHelpText() {
     }
     return strHelp +
            "\n"
-           "FILE is raw, Intel HEX or S-records. A file that is read is taken as its\n"
-           "contents show; a file that is written gets the format of its extension (.hex\n"
-           ".ihx .ihex: Intel HEX; .s19 .s28 .s37 .srec .mot: S-records; any other: raw).\n"
-           "--format wins. Gaps between records read as 0xFF. \"-\" is standard input, or\n"
-           "standard output for read (its texts then go to standard error).\n"
+           "FILE is raw, Intel HEX or S-records: as --format names it, else as its\n"
+           "extension says (.bin .rom .raw .img: raw; .hex .ihx .ihex: Intel HEX; .s19 .s28\n"
+           ".s37 .srec .mot: S-records), else as its contents show; a file that is written\n"
+           "is raw without a known extension. Every FILE read is told in one line,\n"
+           "\"fw.hex: Intel HEX, 8192 bytes at e000-ffff\" (on standard error for sum, whose\n"
+           "standard output is the list of checksums). Gaps between records read as 0xFF.\n"
+           "--offset=N is added to every address (a raw file's first byte goes to N), then\n"
+           "--split=N:K takes every Nth byte from byte K, the chip of byte lane K of an\n"
+           "N-byte bus. \"-\" is standard input, or standard output for read (its texts\n"
+           "then go to standard error).\n"
            "--simulate=TYPE makes TYPE the default of --type. Without --simulate the port's\n"
            "registers are driven directly, which needs root or the CAP_SYS_RAWIO capability.\n"
            "\n"
-           "write refuses an image longer than the chip and, after reading the chip, a chip\n"
-           "that holds a 0 bit where the image needs a 1 (it needs erasing first); --force\n"
-           "programs anyway. A read, and a compare without difference, end with the image's\n"
-           "byte count, 16-bit sum and CRC-32.\n"
+           "write and compare refuse data that lies outside the chip once placed, even with\n"
+           "--force. write also reads the chip first and refuses a chip that holds a 0 bit\n"
+           "where the image needs a 1 (it needs erasing); --force skips that check. A read,\n"
+           "and a compare without difference, end with the image's byte count, 16-bit sum\n"
+           "and CRC-32; sum names the range when it does not start at 0.\n"
            "\n"
            "Exit status: 0 success; 1 the chip failed (a difference, not empty, cannot take\n"
            "the image, a byte would not program, two reads differ); 2 usage, file and port\n"
@@ -386,5 +431,7 @@ std::string CliHelpText() {
            "Examples:\n"
            "  morvex-cli --simulate=27C256 --sim-chip=chip.bin --sim-erase write image.hex\n"
            "  morvex-cli -t 27C256 compare --all image.hex\n"
+           "  morvex-cli -t 2764 --offset=-0xe000 write rom6502.hex\n"
+           "  morvex-cli -t 27C256 --split=2:0 write cpu68k.s28\n"
            "  morvex-cli -t 27C64 read --verify dump.s19\n";
 }

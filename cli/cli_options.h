@@ -11,6 +11,7 @@
 
 #include "hardware/chip_types.h"
 #include "image/image_format.h"
+#include "image/image_placement.h"
 #include "platform/win_types.h"
 #include "session/port_options.h"
 
@@ -25,6 +26,8 @@ struct CliOptions {
     WORD wType = DEFAULT_CHIP_TYPE;
     bool bLpt2 = false;
     std::optional<ImageFormat> format;
+    // --offset and --split: where a FILE's bytes go before they meet the chip.
+    ImagePlacement placement;
     bool bQuiet = false;
     bool bForce = false;
     bool bAll = false;

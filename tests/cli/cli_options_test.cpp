@@ -80,6 +80,25 @@ TEST(CliOptionsTest, AcceptedCommandLines) {
              o.wType = TYPE_27C128;
          }},
         {{"-V"}, [](CliOptions& o) { o.command = CliCommand::Version; }},
+        {{"-t", "2764", "--offset=-0xE000", "write", "rom.hex"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Write;
+             o.files = {"rom.hex"};
+             o.wType = TYPE_27C64;
+             o.placement.llOffset = -0xE000;
+         }},
+        {{"--type=27512", "--split", "4:3", "--offset", "4096", "compare", "x.s28"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Compare;
+             o.files = {"x.s28"};
+             o.placement = {4096, 4, 3};
+         }},
+        {{"sum", "--split=2:0", "a.bin"},
+         [](CliOptions& o) {
+             o.command = CliCommand::Sum;
+             o.files = {"a.bin"};
+             o.placement.uSplitWays = 2;
+         }},
     };
     for (const auto& c : cases) {
         std::ostringstream arguments;
@@ -111,7 +130,15 @@ TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
         {{"empty", "x"}, "empty takes no FILE"},
         {{"sum"}, "sum takes one FILE or more"},
         {{"sum", "a", ""}, "sum: the FILE name is empty"},
-        {{"--type=2764", "empty"}, "--type: '2764' is not one of 27C64, 27C128, 27C256, 27C512"},
+        {{"--type=2732", "empty"}, "--type: '2732' is not one of 27C64, 27C128, 27C256, 27C512"},
+        {{"--offset=e000", "write", "x"},
+         "--offset: 'e000' is not an offset (hexadecimal with 0x or decimal, a sign before it)"},
+        {{"--split=3:0", "write", "x"},
+         "--split: '3:0' is not N:K with N 2 or 4 and K from 0 to N-1"},
+        {{"--split=2:2", "write", "x"},
+         "--split: '2:2' is not N:K with N 2 or 4 and K from 0 to N-1"},
+        {{"--offset=0", "read", "x"}, "--offset and --split belong to write, compare and sum"},
+        {{"--split=2:1", "empty"}, "--offset and --split belong to write, compare and sum"},
         {{"empty", "-t"}, "--type needs a value: -t, --type=TYPE"},
         {{"--port=lpt3", "empty"}, "--port: 'lpt3' is not lpt1 or lpt2"},
         {{"--format=bin", "read", "x"}, "--format: 'bin' is not raw, ihex or srec"},
@@ -157,8 +184,8 @@ TEST(CliOptionsTest, HelpListsEveryCommandAndOptionOnALineOfItsOwn) {
         "  read FILE ",   "  write FILE ",    "  compare FILE ",  "  empty ",
         "  sum FILE... ", "-t, --type=TYPE ", "-p, --port=PORT ", "-f, --format=FORMAT ",
         "--force ",       "--all ",           "--max-diffs=N ",   "--verify ",
-        "-q, --quiet ",   "-h, --help ",      "-V, --version ",   "Exit status",
-        "Examples"};
+        "--offset=N ",    "--split=N:K ",     "-q, --quiet ",     "-h, --help ",
+        "-V, --version ", "Exit status",      "Examples"};
     for (const PortOptionRow& row : PortOptionTable()) {
         entries.push_back(std::string("      ") + row.pszSyntax + " ");
     }

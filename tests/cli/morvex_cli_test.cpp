@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/port_fixture.h"
+#include "tests/support/record_files.h"
 #include "tests/support/recording_port_io.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,8 +93,9 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     result = RunOn27C256({"write", strImagePath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut,
-              "32768 bytes\n" + strImagePath +
-                  FormatText("\ncheck: %ld of 32768 bytes already hold their value\n",
+              strImagePath +
+                  FormatText(": raw, 32768 bytes at 0-7fff\ncheck: %ld of 32768 bytes already "
+                             "hold their value\n",
                              std::count(image.begin(), image.end(), 0xFF)) +
                   "write: 7fff\n");
     EXPECT_EQ(result.strErr, "");
@@ -108,8 +111,8 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
 
     result = RunOn27C256({"compare", strImagePath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_EQ(result.strOut,
-              "32768 bytes\n" + strImagePath + "\ncompare: 7fff\n" + ChecksumText(image) + "\n");
+    EXPECT_EQ(result.strOut, strImagePath + ": raw, 32768 bytes at 0-7fff\ncompare: 7fff\n" +
+                                 ChecksumText(image) + "\n");
 
     result = RunOn27C256({"empty"});
     EXPECT_EQ(result.nExitCode, 1);
@@ -121,11 +124,11 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     const std::string strOther = WriteBytes("other.bin", BytePatternText(0x100, 77));
     result = RunOn27C256({"compare", strOther});
     EXPECT_EQ(result.nExitCode, 1);
-    EXPECT_EQ(result.strOut, "256 bytes\n" + strOther + "\ncompare-error\n");
+    EXPECT_EQ(result.strOut, strOther + ": raw, 256 bytes at 0-ff\ncompare-error\n");
     // --force skips the check that would refuse this write, and the pulses fail.
     result = RunOn27C256({"--force", "write", WriteBytes("ones.bin", std::string(0x100, '\xFF'))});
     EXPECT_EQ(result.nExitCode, 1);
-    EXPECT_EQ(result.strOut.substr(result.strOut.find("\n", 12) + 1), "error writing\n");
+    EXPECT_EQ(result.strOut.substr(result.strOut.find("\n") + 1), "error writing\n");
     EXPECT_EQ(result.strErr.substr(0, 21), "write-error at adr:0\n");
 }
 
@@ -143,8 +146,8 @@ TEST_F(MorvexCliTest, HexWrittenComparedAndReadBackAsSRecords) {
     }
     CliResult result = RunOn27C256({"compare", strHex});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_EQ(result.strOut,
-              "20480 bytes\n" + strHex + "\ncompare: 4fff\n" + ChecksumText(image) + "\n");
+    EXPECT_EQ(result.strOut, strHex + ": Intel HEX, 20480 bytes at 0-4fff\ncompare: 4fff\n" +
+                                 ChecksumText(image) + "\n");
 
     result = RunOn27C256({"read", PathOf("back.s19")});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -303,8 +306,8 @@ TEST_F(MorvexCliTest, TheSimulatedBoardAnswersOnItsPortOnly) {
     EXPECT_EQ(result.strOut.substr(0, 15), "eprom is blank\n");
     result = run({"--port=lpt2", "compare", strImage});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_TRUE(
-        result.strOut.starts_with("256 bytes\n" + strImage + "\ncompare: ff\n256 bytes, sum "))
+    EXPECT_TRUE(result.strOut.starts_with(strImage + ": raw, 256 bytes at 0-ff\ncompare: ff\n256 "
+                                                     "bytes, sum "))
         << result.strOut;
 }
 
@@ -418,25 +421,218 @@ TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
     }
 }
 
-// An image longer than the device is refused before the chip is touched; --force programs
-// it over its whole length, as the desktop program does (the small chip repeats).
-TEST_F(MorvexCliTest, ImageLongerThanTheDeviceIsRefusedUnlessForced) {
-    std::vector<BYTE> image = BytePattern(0x2000, 8);
-    image.insert(image.end(), image.begin(), image.end());
-    const std::string strPath = WriteBytes("image.bin", std::string(image.begin(), image.end()));
-    const std::vector<std::string> arguments = {"--simulate=27C64",
-                                                "--sim-chip=" + PathOf("chip.bin"), "write"};
-    CliResult result = Run({arguments[0], arguments[1], arguments[2], strPath});
+// Data that does not lie in the chip is refused before the chip is touched, --force or
+// not: the image, the chip and the size count the bytes the file holds.
+TEST_F(MorvexCliTest, DataOutsideTheChipIsRefusedEvenWithForce) {
+    const std::string strPath = WriteBytes("image.bin", BytePatternText(0x4000, 8));
+    const std::string strSparse =
+        WriteBytes("sparse.hex", IntelHexAt(0x100, {1, 2}, false) + IntelHexAt(0x3000, {3}));
+    for (const bool bForce : {false, true}) {
+        SCOPED_TRACE(bForce);
+        std::vector<std::string> arguments = {"--simulate=27C64",
+                                              "--sim-chip=" + PathOf("chip.bin"), "write", strPath};
+        if (bForce) {
+            arguments.insert(arguments.begin(), "--force");
+        }
+        CliResult result = Run(arguments);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strOut, strPath + ": raw, 16384 bytes at 0-3fff\n");
+        EXPECT_EQ(result.strErr, "morvex-cli: " + strPath +
+                                     ": data at 0-3fff lies outside the 27C64 (0-1fff); its 16384 "
+                                     "bytes span 16384 addresses, more than the 8192 of a 27C64\n");
+        EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
+    }
+    const CliResult result = Run({"--simulate=27C64", "--offset=-0x100", "compare", strSparse});
     EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_EQ(result.strErr, "morvex-cli: " + strPath +
-                                 " holds 16384 bytes, more than the 8192 of a 27C64; --force "
-                                 "programs it anyway\n");
+    EXPECT_EQ(result.strOut, strSparse + ": Intel HEX, 3 bytes at 100-3000, placed at 0-2f00\n");
+    EXPECT_EQ(
+        result.strErr,
+        "morvex-cli: " + strSparse +
+            ": data at 100-3000 (placed at 0-2f00) lies outside the "
+            "27C64 (0-1fff); its 3 bytes span 12033 addresses, more than the 8192 of a 27C64\n");
+}
+
+// A 6502 ROM linked at 0xE000 for a 27C64: refused as it stands, with the offset that
+// places it; written, compared and read back with that offset; summed over its range.
+TEST_F(MorvexCliTest, RomLinkedHighIsPlacedWithAnOffset) {
+    const std::vector<BYTE> rom = BytePattern(0x2000, 65);
+    const std::string strHex = WriteBytes("rom.hex", IntelHexAt(0xE000, rom));
+    const std::string strRead = strHex + ": Intel HEX, 8192 bytes at e000-ffff";
+    const std::string strPlaced = strRead + ", placed at 0-1fff\n";
+    const std::vector<std::string> board = {"--simulate=2764", "--sim-chip=" + PathOf("chip.bin")};
+    const auto RunOnBoard = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), board.begin(), board.end());
+        return Run(arguments);
+    };
+    const struct {
+        const char* pszOffset;
+        const char* pszPlaced;
+    } refusals[] = {{nullptr, ""}, {"--offset=-0xd000", " (placed at 1000-2fff)"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.pszPlaced);
+        std::vector<std::string> arguments = {"write", strHex};
+        if (refusal.pszOffset != nullptr) {
+            arguments.insert(arguments.begin(), refusal.pszOffset);
+        }
+        const CliResult result = RunOnBoard(arguments);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_TRUE(result.strOut.starts_with(strRead)) << result.strOut;
+        EXPECT_EQ(result.strErr, "morvex-cli: " + strHex + ": data at e000-ffff" +
+                                     refusal.pszPlaced +
+                                     " lies outside the 27C64 (0-1fff); --offset=-0xe000 places "
+                                     "it at 0\n");
+    }
     EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
 
-    result = Run({arguments[0], arguments[1], "--force", arguments[2], strPath});
+    CliResult result = RunOnBoard({"--offset=-0xe000", "write", strHex});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_EQ(result.strOut, "16384 bytes\n" + strPath + "\nwrite: 3fff\n");
-    EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), BytePattern(0x2000, 8));
+    EXPECT_TRUE(result.strOut.starts_with(strPlaced + "check: ")) << result.strOut;
+    EXPECT_TRUE(result.strOut.ends_with("\nwrite: 1fff\n")) << result.strOut;
+    EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), rom);
+
+    result = RunOnBoard({"--offset=-57344", "compare", strHex});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, strPlaced + "compare: 1fff\n" + ChecksumText(rom) + "\n");
+
+    result = RunOnBoard({"read", PathOf("back.bin")});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(ReadFileBytes(PathOf("back.bin")), rom);
+
+    result = Run({"sum", strHex, PathOf("back.bin")});
+    EXPECT_EQ(result.strOut, ChecksumText(rom, 0xE000) + "  " + strHex + "\n" + ChecksumText(rom) +
+                                 "  " + PathOf("back.bin") + "\n");
+    EXPECT_EQ(result.strErr, strRead + "\n" + PathOf("back.bin") + ": raw, 8192 bytes at 0-1fff\n");
+    EXPECT_TRUE(ChecksumText(rom, 0xE000).starts_with("8192 bytes at e000-ffff, sum "));
+}
+
+// Two 27C256 for the even and the odd bytes of a 16-bit bus, four 27C128 for a 32-bit one:
+// each chip gets its byte lane, sum gives that lane's checksums, and the chips read back and
+// interleaved give the image.
+TEST_F(MorvexCliTest, SplitGivesEachChipOfAWideBusItsByteLane) {
+    const std::vector<BYTE> image = BytePattern(0x10000, 66);
+    const struct {
+        const char* pszName;
+        std::string strContents;
+        const char* pszChip;
+        const char* pszOffset;
+        unsigned uWays;
+    } files[] = {
+        {"wide.bin", std::string(image.begin(), image.end()), "--simulate=27256", "--offset=0", 2},
+        {"wide.s28", SRecordsAt(0x20000, image, '2'), "--simulate=27C128", "--offset=-0x20000", 4},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.pszName);
+        const std::string strPath = WriteBytes(file.pszName, file.strContents);
+        const std::size_t nLaneBytes = image.size() / file.uWays;
+        std::vector<BYTE> joined(image.size());
+        for (unsigned uLane = 0; uLane < file.uWays; ++uLane) {
+            const std::string strChip =
+                PathOf(std::string(file.pszName) + ".lane" + std::to_string(uLane));
+            const std::vector<std::string> placement = {
+                file.pszOffset, FormatText("--split=%u:%u", file.uWays, uLane)};
+            const auto With = [&](std::vector<std::string> arguments) {
+                arguments.insert(arguments.begin(), placement.begin(), placement.end());
+                return arguments;
+            };
+            const std::vector<std::string> board = {file.pszChip, "--sim-chip=" + strChip};
+            CliResult result = Run(With({board[0], board[1], "-q", "write", strPath}));
+            EXPECT_EQ(result.nExitCode, 0) << uLane << result.strErr;
+            result = Run(With({board[0], board[1], "compare", strPath}));
+            EXPECT_EQ(result.nExitCode, 0) << uLane << result.strErr;
+            const std::vector<BYTE> lane = ReadFileBytes(strChip);
+            ASSERT_EQ(lane.size(), nLaneBytes);
+            result = Run(With({"sum", strPath}));
+            EXPECT_EQ(result.strOut, ChecksumText(lane) + "  " + strPath + "\n");
+            for (std::size_t i = 0; i < nLaneBytes; ++i) {
+                joined[i * file.uWays + uLane] = lane[i];
+            }
+        }
+        EXPECT_EQ(joined, image);
+    }
+}
+
+// Files as the cross toolchains write them, each written to a fresh simulated 27C256:
+// what the program understood, what it warned about, what the chip holds, or the refusal.
+TEST_F(MorvexCliTest, FilesAsRealToolchainsWriteThem) {
+    const std::vector<BYTE> code = BytePattern(0x30, 12);
+    const std::string strHexText = IntelHexAt(0, code);
+    std::string strCrLf;
+    for (const char ch : strHexText) {
+        strCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    }
+    const struct {
+        const char* pszName;
+        std::string strContents;
+        int nExitCode;
+        std::string strOut;  // the first line
+        std::string strErr;  // PATH stands for the file's path
+        std::vector<BYTE> chip;
+    } cases[] = {
+        {"bom.hex", "\xEF\xBB\xBF" + strCrLf, 0, "Intel HEX, 48 bytes at 0-2f", "", code},
+        {"cpm.ihx", strCrLf + std::string(80, '\x1A'), 0, "Intel HEX, 48 bytes at 0-2f",
+         "morvex-cli: PATH: line 5: the 80 bytes after the end-of-file record ignored\n", code},
+        {"objcopy.srec", SRecordsAt(0, code, '1', false), 0, "S-records, 48 bytes at 0-2f",
+         "morvex-cli: PATH: no count record (S5 or S6)\n", code},
+        {"srec_cat.s19", SRecordsAt(0, code, '1', true, false), 0, "S-records, 48 bytes at 0-2f",
+         "morvex-cli: PATH: no end record: read to the last line\n", code},
+        {"code.bin", strHexText, 0,
+         FormatText("raw, %zu bytes at 0-%zx", strHexText.size(), strHexText.size() - 1), "",
+         std::vector<BYTE>(strHexText.begin(), strHexText.end())},
+        {"code",
+         strHexText.substr(0, 20) + "x" + strHexText.substr(20),
+         2,
+         "",
+         "morvex-cli: PATH: line 1: bad character 'x'\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strPath = WriteBytes(c.pszName, c.strContents);
+        const CliResult result = RunOn27C256({"--sim-erase", "write", strPath});
+        EXPECT_EQ(result.nExitCode, c.nExitCode);
+        if (c.nExitCode == 0) {
+            EXPECT_TRUE(result.strOut.starts_with(strPath + ": " + c.strOut + "\n"))
+                << result.strOut;
+        }
+        std::string strErr = c.strErr;
+        if (const std::size_t nAt = strErr.find("PATH"); nAt != std::string::npos) {
+            strErr.replace(nAt, 4, strPath);
+        }
+        EXPECT_EQ(result.strErr, strErr);
+        std::vector<BYTE> chip = c.chip;
+        chip.resize(0x8000, 0xFF);
+        EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), chip);
+    }
+}
+
+// A raw image through a pipe is bounded as a file is: one byte more than 64 KiB is refused
+// with the text of a file of its length, and nothing reaches the chip.
+TEST_F(MorvexCliTest, AnImageThroughAPipeIsBoundedLikeAFile) {
+    for (const std::size_t nBytes : {std::size_t{65537}, std::size_t{70000}}) {
+        for (const char* pszFormat : {"--format=raw", "--format=ihex"}) {
+            SCOPED_TRACE(std::to_string(nBytes) + " " + pszFormat);
+            const std::string strFifo = PathOf("pipe");
+            ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+            const pid_t pid =
+                StartProgram(MORVEX_CLI_PATH, On27C256({"--sim-erase", pszFormat, "write", "-"}),
+                             PathOf("stdout"), PathOf("stderr"),
+                             [&] { ::dup2(::open(strFifo.c_str(), O_RDONLY), STDIN_FILENO); });
+            // A reader that stops early must not end the test with SIGPIPE.
+            const auto formerHandler = std::signal(SIGPIPE, SIG_IGN);
+            WriteBytes("pipe", BytePatternText(nBytes, 3));
+            std::signal(SIGPIPE, formerHandler);
+            const CliResult result = Finish(pid);
+            std::filesystem::remove(strFifo);
+            EXPECT_EQ(result.nExitCode, 2);
+            if (std::string_view(pszFormat) == "--format=raw") {
+                EXPECT_EQ(result.strErr, FormatText("-> - \ngreater 64KB \n(%zu Bytes)\n", nBytes));
+            } else {
+                EXPECT_EQ(result.strErr,
+                          "morvex-cli: standard input: line 1: line does not start with ':'\n");
+            }
+            EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x8000, '\xFF'));
+        }
+    }
 }
 
 // Before the first pulse the chip is read over the image's range: a 0 bit where the image
@@ -507,10 +703,10 @@ TEST_F(MorvexCliTest, CompareAllListsEveryDifferenceUpToTheLimit) {
     CliResult result = RunOn27C256({"compare", "--all", strPath});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut,
-              "512 bytes\n" + strPath +
-                  FormatText("\nadr:0\tchip: 0\timage: %x\nadr:1a\tchip: 5a\timage: %x\n"
-                             "adr:1ff\tchip: %x\timage: %x\ncompare-error: 3 differences\n",
-                             image[0], image[0x1a], chip[0x1ff], image[0x1ff]));
+              strPath + FormatText(": raw, 512 bytes at 0-1ff\nadr:0\tchip: 0\timage: "
+                                   "%x\nadr:1a\tchip: 5a\timage: %x\n"
+                                   "adr:1ff\tchip: %x\timage: %x\ncompare-error: 3 differences\n",
+                                   image[0], image[0x1a], chip[0x1ff], image[0x1ff]));
 
     std::fill(chip.begin(), chip.begin() + 100, static_cast<BYTE>(~image[0]));
     WriteBytes("chip.bin", std::string(chip.begin(), chip.end()));
@@ -536,7 +732,9 @@ TEST_F(MorvexCliTest, StandardInputAndOutputAsFile) {
     CliResult result = Finish(StartProgram(MORVEX_CLI_PATH, On27C256({"--sim-erase", "write", "-"}),
                                            PathOf("stdout"), PathOf("stderr"), FromHexFile));
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    EXPECT_TRUE(result.strOut.starts_with("4660 bytes\n-\ncheck: ")) << result.strOut;
+    EXPECT_TRUE(
+        result.strOut.starts_with("standard input: Intel HEX, 4660 bytes at 0-1233\ncheck: "))
+        << result.strOut;
 
     result = RunOn27C256({"-f", "srec", "read", "-"});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -584,7 +782,8 @@ TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
                                  ": line 2: bad checksum 0xAB, expected 0xA9\nmorvex-cli: cannot "
                                  "open " +
                                  strMissing + ": No such file or directory\nmorvex-cli: " + strBig +
-                                 " holds 70000 bytes, more than an image of 65536\n");
+                                 " holds 70000 bytes, more than an image of 65536\n" +
+                                 PathOf("chip.bin") + ": raw, 32768 bytes at 0-7fff\n");
     EXPECT_EQ(result.strOut,
               ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + PathOf("chip.bin") + "\n")
         << "the files that can be read are summed";

@@ -5,14 +5,13 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "image/record_text.h"
+#include "tests/image/held_image.h"
 
-inline std::string Outcome(const std::optional<std::vector<BYTE>>& image,
-                           const ImageTextError& error) {
-    if (image.has_value()) {
-        return "image of " + std::to_string(image->size()) + " bytes";
+inline std::string Outcome(const std::optional<CHeldBytes>& bytes, const ImageTextError& error) {
+    if (bytes.has_value()) {
+        return "image of " + std::to_string(ImageOf(*bytes).size()) + " bytes";
     }
     return FormatImageTextError("f", error);
 }
