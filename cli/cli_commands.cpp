@@ -45,13 +45,13 @@ std::string OperandName(const std::string& strFile) {
 }
 
 // "8192 bytes at e000-ffff", or "0 bytes".
-std::string HeldText(const CHeldBytes& bytes) {
-    if (bytes.IsEmpty()) {
+std::string HeldText(const HeldExtent& extent) {
+    if (extent.nBytes == 0) {
         return "0 bytes";
     }
-    return FormatText("%zu bytes at %lx-%lx", bytes.ByteCount(),
-                      static_cast<unsigned long>(bytes.Lowest()),
-                      static_cast<unsigned long>(bytes.Highest()));
+    return FormatText("%zu bytes at %lx-%lx", extent.nBytes,
+                      static_cast<unsigned long>(extent.dwLowest),
+                      static_cast<unsigned long>(extent.dwHighest));
 }
 
 // What a load understood, in one line: "fw.hex: Intel HEX, 8192 bytes at e000-ffff", and
@@ -61,7 +61,7 @@ std::string UnderstoodText(const std::string& strName, const ImageFileContents& 
                            const ImagePlacement& placement) {
     std::string strText =
         FormatText("%s: %s, %s", strName.c_str(), ImageFormatName(contents.format),
-                   HeldText(contents.fileBytes).c_str());
+                   HeldText(contents.fileExtent).c_str());
     const CHeldBytes& placed = contents.placedBytes;
     if (placement.IsIdentity() || placed.IsEmpty()) {
         return strText;
@@ -75,10 +75,9 @@ std::string UnderstoodText(const std::string& strName, const ImageFileContents& 
 // they would fit.
 std::string OutsideText(const std::string& strName, const ImageFileContents& contents,
                         const ImagePlacement& placement, WORD wType) {
-    const CHeldBytes& bytes = contents.fileBytes;
     std::string strText = FormatText("%s: data at %lx-%lx", strName.c_str(),
-                                     static_cast<unsigned long>(bytes.Lowest()),
-                                     static_cast<unsigned long>(bytes.Highest()));
+                                     static_cast<unsigned long>(contents.fileExtent.dwLowest),
+                                     static_cast<unsigned long>(contents.fileExtent.dwHighest));
     if (!contents.bPlaced) {
         return strText + FormatText(" would lie outside the addresses 0-ffffffff after --offset=%s",
                                     OffsetText(placement.llOffset).c_str());

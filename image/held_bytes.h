@@ -14,6 +14,16 @@
 
 #include "platform/win_types.h"
 
+// Where held bytes lie, without the bytes: how many, the lowest and the highest address
+// (all 0 when none are held).
+struct HeldExtent {
+    std::size_t nBytes = 0;
+    DWORD dwLowest = 0;
+    DWORD dwHighest = 0;
+
+    bool operator==(const HeldExtent&) const = default;
+};
+
 class CHeldBytes {
   public:
     // Bytes at consecutive addresses from dwFirst on; never empty.
@@ -43,6 +53,7 @@ class CHeldBytes {
     DWORD Highest() const;
     // How many bytes are held (not how many addresses they span).
     std::size_t ByteCount() const;
+    HeldExtent Extent() const { return {ByteCount(), Lowest(), Highest()}; }
     bool IsHeld(DWORD dwAddress) const;
     // In address order, neither overlapping nor touching: two runs have a gap between them.
     const std::vector<Run>& Runs() const { return m_runs; }

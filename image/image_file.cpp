@@ -123,16 +123,22 @@ class CImageFileReader {
     // the raw limit, any other longer than a record file may be.
     bool IsTooLong() const { return m_file.Length() > Limit(m_format); }
 
-    // Reads the stream to its end, or to one byte past the most that its format allows.
-    // False with nError set on a read error.
+    // Reads the stream to its end, or to one byte past the most that its format allows. A
+    // file's length is known: its bytes and the read that finds the end fit at once. A
+    // stream's grow a piece at a time. False with nError set on a read error.
     bool Read(int& nError) {
         const std::size_t nLimit = Limit(m_format) + 1;
-        m_strContents.reserve(std::min(nLimit, m_file.Length()));
-        std::vector<char> chunk(READ_CHUNK_BYTES);
+        m_strContents.reserve(std::min(nLimit, std::max(m_file.Length() + 1, READ_CHUNK_BYTES)));
         while (m_strContents.size() < nLimit) {
-            const std::size_t nWanted = std::min(chunk.size(), nLimit - m_strContents.size());
-            const std::size_t nRead = std::fread(chunk.data(), 1, nWanted, m_file.Stream());
-            m_strContents.append(chunk.data(), nRead);
+            if (m_strContents.size() == m_strContents.capacity()) {
+                m_strContents.reserve(std::min(nLimit, 2 * m_strContents.capacity()));
+            }
+            const std::size_t nHeld = m_strContents.size();
+            const std::size_t nWanted = std::min(m_strContents.capacity(), nLimit) - nHeld;
+            m_strContents.resize(nHeld + nWanted);
+            const std::size_t nRead =
+                std::fread(m_strContents.data() + nHeld, 1, nWanted, m_file.Stream());
+            m_strContents.resize(nHeld + nRead);
             if (nRead < nWanted) {
                 if (std::ferror(m_file.Stream())) {
                     nError = errno;
@@ -144,7 +150,7 @@ class CImageFileReader {
         return true;
     }
 
-    // Decodes what was read into contents (fileBytes, format, warnings); damage says where a
+    // Decodes what was read into contents and places the bytes; damage says where a
     // record file is wrong.
     Decoding Decode(ImageFileContents& contents, ImageTextError& damage) {
         contents = ImageFileContents();
@@ -173,9 +179,14 @@ class CImageFileReader {
         if (!bytes) {
             return Decoding::Damaged;
         }
-        contents.fileBytes = std::move(*bytes);
-        contents.bPlaced =
-            PlaceHeldBytes(contents.fileBytes, m_options.placement, contents.placedBytes);
+        // The text is not needed any more: its memory goes before the placement takes more.
+        std::string().swap(m_strContents);
+        contents.fileExtent = bytes->Extent();
+        if (m_options.placement.IsIdentity()) {
+            contents.placedBytes = std::move(*bytes);
+        } else {
+            contents.bPlaced = PlaceHeldBytes(*bytes, m_options.placement, contents.placedBytes);
+        }
         return Decoding::Decoded;
     }
 
@@ -258,8 +269,8 @@ ImageOpenResult LoadImageFile(const std::string& strPath, COperationHost& host,
         case ImageOpenResult::Outside:
             host.MessageBox(CannotOpenText(strPath) + "\n" +
                             FormatText("data at %lx-%lx lies beyond ffff, the image's last address",
-                                       static_cast<unsigned long>(contents.fileBytes.Lowest()),
-                                       static_cast<unsigned long>(contents.fileBytes.Highest())));
+                                       static_cast<unsigned long>(contents.fileExtent.dwLowest),
+                                       static_cast<unsigned long>(contents.fileExtent.dwHighest)));
             return ImageOpenResult::Failed;
         default:
             return result;

@@ -55,9 +55,9 @@ struct ImageFileOptions {
 // What a file was understood to hold.
 struct ImageFileContents {
     ImageFormat format = ImageFormat::Raw;
-    // At the file's own addresses.
-    CHeldBytes fileBytes;
-    // Where the placement put them; empty when bPlaced is false.
+    // Where the bytes lie at the file's own addresses.
+    HeldExtent fileExtent;
+    // The bytes where the placement put them; empty when bPlaced is false.
     CHeldBytes placedBytes;
     // False when the placement would move a byte below address 0 or above 0xFFFFFFFF.
     bool bPlaced = true;

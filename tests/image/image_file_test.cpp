@@ -599,7 +599,7 @@ TEST_F(ImageFileTest, RawStreamsAreBoundedLikeFiles) {
         Events events = m_host.Events();
         if (result == ImageOpenResult::Loaded) {
             events.pop_back();  // the path in the info field
-            EXPECT_EQ(contents.fileBytes.ByteCount(), c.nBytes);
+            EXPECT_EQ(contents.fileExtent.nBytes, c.nBytes);
         } else {
             EXPECT_EQ(g_dwLastOffset, 99u);
             const std::size_t nAt = events.back().find(strFifo);
