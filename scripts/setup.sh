@@ -18,6 +18,8 @@ MORVEX_RUN_PACKAGES=(
 # and a real kernel in QEMU with its parallel-port modules for the test of the real port.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
+    # srecord's srec_cat: the record files it writes, and its own reading of them
+    srecord
     xvfb xauth openbox
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
