@@ -44,11 +44,7 @@ TEST(IntelHexTest, ReadsBackWhatItWrites) {
 // The bytes at the addresses the records give, the gaps not held; the address records move
 // them anywhere in 32 bits, where a placement can take them to the chip.
 TEST(IntelHexTest, HoldsTheBytesAtTheAddressesTheRecordsGive) {
-    const struct {
-        const char* pszCase;
-        std::string strText;
-        Runs runs;
-    } cases[] = {
+    const RecordTextCase cases[] = {
         {"gap, records out of order",
          ":01001000559A\n:0100000055AA\n:00000001FF\n",
          {{0x00, {0x55}}, {0x10, {0x55}}}},
@@ -76,14 +72,8 @@ TEST(IntelHexTest, HoldsTheBytesAtTheAddressesTheRecordsGive) {
         {"an empty text", "", {}},
         {"no data records", ":020000040000FA\n:00000001FF\n", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszCase);
-        ImageTextError error;
-        Warnings warnings;
-        const std::optional<CHeldBytes> bytes = ParseIntelHex(c.strText, error, warnings);
-        ASSERT_TRUE(bytes) << FormatImageTextError("f", error);
-        EXPECT_EQ(bytes->Runs(), c.runs);
-        EXPECT_TRUE(warnings.empty());
+    for (const RecordTextCase& c : cases) {
+        ExpectRead(ParseIntelHex, c);
     }
 }
 

@@ -5,40 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "image/intel_hex.h"
 #include "image/s_record.h"
+#include "tests/image/record_outcome.h"
 
 namespace {
 
 using Runs = std::vector<CHeldBytes::Run>;
-using Warnings = std::vector<std::string>;
-using Parser =
-    std::function<std::optional<CHeldBytes>(std::string_view, ImageTextError&, Warnings&)>;
-
-struct TextCase {
-    const char* pszCase;
-    std::string strText;
-    Runs runs;
-    Warnings warnings;
-};
-
-void ExpectRead(const Parser& parse, const TextCase& c) {
-    SCOPED_TRACE(c.pszCase);
-    ImageTextError error;
-    Warnings warnings;
-    const std::optional<CHeldBytes> bytes = parse(c.strText, error, warnings);
-    ASSERT_TRUE(bytes) << FormatImageTextError("f", error);
-    EXPECT_EQ(bytes->Runs(), c.runs);
-    EXPECT_EQ(warnings, c.warnings);
-}
 
 TEST(RecordTextTest, IntelHexAsRealFilesHaveIt) {
     const Runs two = {{0x00, {0x55}}, {0x10, {0x56}}};
-    const TextCase cases[] = {
+    const RecordTextCase cases[] = {
         {"UTF-8 byte-order mark",
          "\xEF\xBB\xBF:0100000055AA\n:010010005699\n:00000001FF\n",
          two,
@@ -74,14 +54,14 @@ TEST(RecordTextTest, IntelHexAsRealFilesHaveIt) {
           "no end-of-file record: read to the last line"}},
         {"blank lines only", "\r\n\n\r", {}, {}},
     };
-    for (const TextCase& c : cases) {
+    for (const RecordTextCase& c : cases) {
         ExpectRead(ParseIntelHex, c);
     }
 }
 
 TEST(RecordTextTest, SRecordsAsRealFilesHaveIt) {
     const Runs two = {{0x00, {0x55}}, {0x10, {0x56}}};
-    const TextCase cases[] = {
+    const RecordTextCase cases[] = {
         {"UTF-8 byte-order mark, CR LF",
          "\xEF\xBB\xBFS0060000686472BB\r\nS104000055A6\r\nS10400105695\r\nS5030002FA\r\n"
          "S9030000FC\r\n",
@@ -108,7 +88,7 @@ TEST(RecordTextTest, SRecordsAsRealFilesHaveIt) {
          {{0x00, {0x55}}},
          {"line 4: the 2 bytes after the end record ignored"}},
     };
-    for (const TextCase& c : cases) {
+    for (const RecordTextCase& c : cases) {
         ExpectRead(ParseSRecord, c);
     }
 }

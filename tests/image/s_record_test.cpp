@@ -43,11 +43,7 @@ TEST(SRecordTest, ReadsBackWhatItWrites) {
 }
 
 TEST(SRecordTest, HoldsTheBytesOfEveryAddressWidth) {
-    const struct {
-        const char* pszCase;
-        std::string strText;
-        Runs runs;
-    } cases[] = {
+    const RecordTextCase cases[] = {
         {"gap, records out of order, S9 end",
          "S00900006D6F7276657855\nS10400105596\nS104000055A6\nS5030002FA\nS9030000FC\n",
          {{0x00, {0x55}}, {0x10, {0x55}}}},
@@ -64,14 +60,8 @@ TEST(SRecordTest, HoldsTheBytesOfEveryAddressWidth) {
         {"an empty text", "", {}},
         {"header and end only", "S0030000FC\nS9030000FC\n", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszCase);
-        ImageTextError error;
-        Warnings warnings;
-        const std::optional<CHeldBytes> bytes = ParseSRecord(c.strText, error, warnings);
-        ASSERT_TRUE(bytes) << FormatImageTextError("f", error);
-        EXPECT_EQ(bytes->Runs(), c.runs);
-        EXPECT_TRUE(warnings.empty());
+    for (const RecordTextCase& c : cases) {
+        ExpectRead(ParseSRecord, c);
     }
 }
 
