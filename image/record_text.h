@@ -79,21 +79,17 @@ void AppendHexByte(std::string& strText, BYTE by);
 bool PutRecordData(CHeldBytes& bytes, std::uint64_t ullAddress, std::span<const BYTE> data,
                    int nLine, ImageTextError& error);
 
+// One warning for what the walk over lines did not read, when it is more than blank lines:
+// the lines after the end record strEnd, or (strEnd empty) the ^Z and what follows it.
+void WarnIgnoredRest(const CTextLines& lines, std::string_view strEnd,
+                     std::vector<std::string>& warnings);
+
 // Reads the records of a text in order, for a parser: every non-empty line is decoded
 // (decode: line, record, reason -> bool) and handed to take (record, line, error -> bool,
 // false when it has set error). The text ends with the end record (isEnd), named strEnd in
 // the warnings: what follows it is ignored, with a warning when it is more than blank
 // lines. A text with records but no end record is read with a warning. False with error
 // set at the first error.
-template <class TRecord, class TDecode, class TIsEnd, class TTake>
-bool ReadRecords(std::string_view strText, std::string_view strEnd, TDecode decode, TIsEnd isEnd,
-                 TTake take, std::vector<std::string>& warnings, ImageTextError& error);
-
-// One warning for what the walk over lines did not read, when it is more than blank lines:
-// the lines after the end record strEnd, or (strEnd empty) the ^Z and what follows it.
-void WarnIgnoredRest(const CTextLines& lines, std::string_view strEnd,
-                     std::vector<std::string>& warnings);
-
 template <class TRecord, class TDecode, class TIsEnd, class TTake>
 bool ReadRecords(std::string_view strText, std::string_view strEnd, TDecode decode, TIsEnd isEnd,
                  TTake take, std::vector<std::string>& warnings, ImageTextError& error) {
