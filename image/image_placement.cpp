@@ -32,6 +32,7 @@ bool PlaceHeldBytes(const CHeldBytes& bytes, const ImagePlacement& placement, CH
         for (std::uint64_t i = ullSkip; i < run.bytes.size(); i += ullWays) {
             lane.push_back(run.bytes[i]);
         }
+        // Distinct addresses stay distinct and inside 32 bits: nothing can clash here.
         DWORD dwUnused = 0;
         placed.Put((ullFirst + ullSkip) / ullWays, lane, dwUnused);
     }
