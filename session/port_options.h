@@ -17,7 +17,8 @@
 #include "hardware/chip_types.h"
 #include "platform/win_types.h"
 
-// A bit of the simulated chip that always reads 1: a cell that no longer programs.
+// A bit of the simulated chip: one that always reads 1 (a cell that no longer programs),
+// or one that the pulse at the next address clears.
 struct SimulatedStuckBit {
     DWORD dwAddress;
     BYTE byBit;  // 0 to 7
@@ -31,6 +32,7 @@ struct SimulatedFaults {
     bool bNoBoard = false;       // nothing on the board's cable
     unsigned nPulsesNeeded = 1;  // valid pulses every cell needs before it takes the data
     std::vector<SimulatedStuckBit> stuckBits;
+    std::vector<SimulatedStuckBit> disturbedBits;
 
     bool operator==(const SimulatedFaults&) const = default;
 };

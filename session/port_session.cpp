@@ -36,6 +36,12 @@ class CPortSessionChain : public CPortSession {
 
     CSimulatedBoard* SimulatedBoard() override { return m_pBoard.get(); }
 
+    void PutErasedChip() override {
+        if (m_pBoard != nullptr) {
+            m_pBoard->EraseChip();
+        }
+    }
+
     // Called from normal code only, also after SIGINT or SIGTERM once the front end has
     // stopped its operation and written CTRL_IDLE: nothing here is safe in a handler.
     bool Close(std::string& strError) override {
@@ -111,6 +117,9 @@ std::unique_ptr<CSimulatedBoard> MakeBoard(const PortOptions& options) {
     pBoard->SetPulsesNeeded(faults.nPulsesNeeded);
     for (const SimulatedStuckBit& stuck : faults.stuckBits) {
         pBoard->SetStuckBit(stuck.dwAddress, static_cast<BYTE>(1u << stuck.byBit), true);
+    }
+    for (const SimulatedStuckBit& disturbed : faults.disturbedBits) {
+        pBoard->SetDisturbedBit(disturbed.dwAddress, static_cast<BYTE>(1u << disturbed.byBit));
     }
     return pBoard;
 }
