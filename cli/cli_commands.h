@@ -7,21 +7,16 @@
 #include <span>
 #include <string>
 
+#include "cli/chip_results.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
-
-enum : int {
-    EXIT_SUCCEEDED = 0,
-    // The chip failed: a difference, not empty, not programmable, a byte that would not
-    // program, two reads that differ.
-    EXIT_CHIP_FAILED = 1,
-    // Usage, file, buffer and port errors and refused operations.
-    EXIT_REFUSED = 2,
-};
+#include "cli/cli_write.h"
 
 // read, write, compare or empty, with the device type selected, the image buffer allocated
-// and the board powered on. A stop request ends it early; the caller answers it.
-int RunChipCommand(const CliOptions& options, CCliHost& host);
+// and the board powered on. write and compare touch only the addresses the FILE gives
+// bytes for. A stop request ends it early; the caller answers it. nextChip serves write
+// --repeat.
+int RunChipCommand(const CliOptions& options, CCliHost& host, const NextChipHook& nextChip = {});
 
 // sum: for each FILE one line to pOut, or its error to pErr.
 int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr);

@@ -6,25 +6,36 @@
 
 namespace {
 
-constexpr DWORD BAR_WIDTH = 32;
+// The bar's width when the line has room, and the least it is shown with.
+constexpr std::size_t BAR_WIDTH = 32;
+constexpr std::size_t MIN_BAR_WIDTH = 10;
+
+std::string Bar(std::size_t nWidth, unsigned long long ullDone, unsigned long long ullTotal) {
+    const auto nFilled = static_cast<std::size_t>(ullDone * nWidth / ullTotal);
+    return "[" + std::string(nFilled, '#') + std::string(nWidth - nFilled, '.') + "]";
+}
 
 }  // namespace
 
-CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal)
-    : m_pOut(pOut), m_pErr(pErr), m_terminal(terminal) {}
+CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal, std::size_t nColumns)
+    : m_pOut(pOut),
+      m_pErr(pErr),
+      m_terminal(terminal),
+      m_nColumns(std::max<std::size_t>(nColumns, 2)) {}
 
 void CCliHost::SetFieldText(HostField, const std::string& strText) {
     PrintLine(strText);
 }
 
-// "[########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the time left
-// as the rate so far gives it, once there is a rate.
+// "write [########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the
+// phase, the share done and, once there is a rate, the time left as the rate so far gives
+// it. On a narrow terminal the bar gets shorter, then the times go, then the bar, and what
+// is left is cut: the line never wraps.
 void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) {
     if (m_terminal == CliTerminal::None) {
         return;
     }
     const unsigned long long ullTotal = dwBound + 1ULL;
-    const auto nFilled = static_cast<std::size_t>(dwAddress * BAR_WIDTH / ullTotal);
     const double dElapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     const std::string strLeft =
@@ -32,10 +43,23 @@ void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD d
             ? std::string()
             : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - dwAddress) /
                                               static_cast<double>(dwAddress));
-    std::string strBar =
-        FormatText("[%s%s] %3llu%% %s / %lx  %.1f s%s", std::string(nFilled, '#').c_str(),
-                   std::string(BAR_WIDTH - nFilled, '.').c_str(), dwAddress * 100ULL / ullTotal,
-                   strText.c_str(), static_cast<unsigned long>(dwBound), dElapsed, strLeft.c_str());
+    const std::string strPhase = m_strPhase.empty() ? std::string() : m_strPhase + " ";
+    const std::string strCounts = FormatText(" %3llu%% %s / %lx", dwAddress * 100ULL / ullTotal,
+                                             strText.c_str(), static_cast<unsigned long>(dwBound));
+    const std::string strTimes = FormatText("  %.1f s%s", dElapsed, strLeft.c_str());
+    const std::size_t nRoom = m_nColumns - 1;
+    const std::size_t nFixed = strPhase.size() + strCounts.size() + 2;
+    std::string strBar;
+    if (nFixed + MIN_BAR_WIDTH + strTimes.size() <= nRoom) {
+        strBar = strPhase +
+                 Bar(std::min(BAR_WIDTH, nRoom - nFixed - strTimes.size()), dwAddress, ullTotal) +
+                 strCounts + strTimes;
+    } else if (nFixed + MIN_BAR_WIDTH <= nRoom) {
+        strBar =
+            strPhase + Bar(std::min(BAR_WIDTH, nRoom - nFixed), dwAddress, ullTotal) + strCounts;
+    } else {
+        strBar = (strPhase + strCounts.substr(1)).substr(0, nRoom);
+    }
     const std::size_t nWidth = strBar.size();
     if (m_terminal == CliTerminal::Ansi) {
         strBar += "\033[K";

@@ -25,7 +25,13 @@ enum class CliTerminal {
 
 class CCliHost : public COperationHost, public CFormTextSetters {
   public:
-    CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal);
+    // nColumns: the width of the terminal on standard error; the bar never reaches its
+    // last column, where a terminal may wrap.
+    CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal, std::size_t nColumns = 80);
+
+    // The phase the next progress bar belongs to ("check", "write", "verify", "read",
+    // "compare"), shown before it; empty for none.
+    void SetPhase(std::string strPhase) { m_strPhase = std::move(strPhase); }
 
     void SetFieldText(HostField field, const std::string& strText) override;
     void ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) override;
@@ -42,6 +48,9 @@ class CCliHost : public COperationHost, public CFormTextSetters {
 
     // One line of the command's results, after the progress bar is erased.
     void PrintLine(const std::string& strText);
+    // A question to the user, on standard error as the messages, where a terminal user
+    // looks while the results may go to a file.
+    void Prompt(const std::string& strText) { MessageBox(strText); }
 
   private:
     void ClearProgress();
@@ -49,6 +58,8 @@ class CCliHost : public COperationHost, public CFormTextSetters {
     std::FILE* m_pOut;
     std::FILE* m_pErr;
     CliTerminal m_terminal;
+    std::size_t m_nColumns;
+    std::string m_strPhase;
     // The width of the progress bar on the screen; 0 when none is shown.
     std::size_t m_nProgressWidth = 0;
     std::chrono::steady_clock::time_point m_started;

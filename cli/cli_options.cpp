@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -25,9 +26,46 @@ enum : int {
     OPTION_VERIFY,
     OPTION_OFFSET,
     OPTION_SPLIT,
+    OPTION_FILL,
+    OPTION_MAX_PULSES,
+    OPTION_PULSE_DELAY,
+    OPTION_REPEAT,
     // The port options: this plus their row in the shared table.
     OPTION_PORT_FIRST = 0x200,
 };
+
+// The most pulses a byte may have: what published programming algorithms for these
+// EPROMs allow.
+constexpr unsigned long MAX_PULSES = 25;
+// PulseDelay counts its reads in 16 bits.
+constexpr unsigned long MAX_PULSE_DELAY = 32767;
+
+// A number of ulMin to ulMax: decimal digits, or with bHex also 0x and hexadecimal digits;
+// no sign, no blanks.
+bool ParseNumber(std::string_view strText, bool bHex, unsigned long ulMin, unsigned long ulMax,
+                 unsigned long& ulNumber) {
+    int nBase = 10;
+    if (bHex && strText.size() > 2 && strText[0] == '0' &&
+        (strText[1] == 'x' || strText[1] == 'X')) {
+        nBase = 16;
+        strText.remove_prefix(2);
+    }
+    const auto IsDigit = [&](char c) {
+        return nBase == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                           : std::isdigit(static_cast<unsigned char>(c)) != 0;
+    };
+    if (strText.empty() || !std::all_of(strText.begin(), strText.end(), IsDigit)) {
+        return false;
+    }
+    const std::string strDigits(strText);
+    errno = 0;
+    const unsigned long ulValue = std::strtoul(strDigits.c_str(), nullptr, nBase);
+    if (errno != 0 || ulValue < ulMin || ulValue > ulMax) {
+        return false;
+    }
+    ulNumber = ulValue;
+    return true;
+}
 
 struct CliOption {
     const char* pszName;
@@ -49,13 +87,22 @@ constexpr CliOption CLI_OPTIONS[] = {
      "add N to FILE's addresses (-0xe000, 0x100, 4096)"},
     {"split", required_argument, OPTION_SPLIT, "    --split=N:K",
      "take every Nth byte from byte K (N 2 or 4)"},
-    {"force", no_argument, OPTION_FORCE, "    --force", "write: program without the erase check"},
+    {"fill", required_argument, OPTION_FILL, "    --fill=BYTE",
+     "FILE's gaps, lowest to highest address, as BYTE"},
+    {"force", no_argument, OPTION_FORCE, "    --force",
+     "write: no erase check, every byte pulsed (0xFF too)"},
+    {"max-pulses", required_argument, OPTION_MAX_PULSES, "    --max-pulses=N",
+     "write: up to N pulses per byte (1-25), not 25 a run"},
+    {"pulse-delay", required_argument, OPTION_PULSE_DELAY, "    --pulse-delay=N",
+     "write: pulse delay N (1-32767, see timing), not 1"},
+    {"repeat", no_argument, OPTION_REPEAT, "    --repeat",
+     "write: chip after chip, each verified, until q"},
     {"all", no_argument, OPTION_ALL, "    --all",
      "compare: list every difference, not only the first"},
     {"max-diffs", required_argument, OPTION_MAX_DIFFS, "    --max-diffs=N",
      "list at most N differences (default 64)"},
     {"verify", no_argument, OPTION_VERIFY, "    --verify",
-     "read: read twice; save FILE only if both reads agree"},
+     "read: read twice; write: read all after the pulses"},
     {"quiet", no_argument, 'q', "-q, --quiet", "no progress bar and no bell"},
     {"help", no_argument, 'h', "-h, --help", "show this text and exit"},
     {"version", no_argument, 'V', "-V, --version", "show the version and exit"},
@@ -74,6 +121,7 @@ constexpr CommandName COMMANDS[] = {
     {"compare", CliCommand::Compare, "compare FILE", "compare the chip with FILE"},
     {"empty", CliCommand::Empty, "empty", "check that the chip is erased"},
     {"sum", CliCommand::Sum, "sum FILE...", "byte count, 16-bit sum and CRC-32 of files"},
+    {"timing", CliCommand::Timing, "timing", "the port's access time and the --pulse-delay"},
 };
 
 // The parse state of one command line.
@@ -131,6 +179,7 @@ class CCliParser {
     bool TypeGiven() const { return m_bTypeGiven; }
     bool MaxDiffsGiven() const { return m_bMaxDiffsGiven; }
     bool PlacementGiven() const { return m_bPlacementGiven; }
+    bool PulseDelayGiven() const { return m_bPulseDelayGiven; }
 
   private:
     bool TakeOption(int nOption, std::string& strError) {
@@ -200,18 +249,49 @@ class CCliParser {
             case OPTION_SPLIT:
                 m_bPlacementGiven = true;
                 return TakeSplit(strError);
+            case OPTION_FILL: {
+                unsigned long ulByte = 0;
+                if (!ParseNumber(optarg, true, 0, 0xFF, ulByte)) {
+                    strError = FormatText(
+                        "--fill: '%s' is not a byte (0 to 0xff, hexadecimal with 0x or decimal)",
+                        optarg);
+                    return false;
+                }
+                m_options.fill = static_cast<BYTE>(ulByte);
+                return true;
+            }
+            case OPTION_MAX_PULSES: {
+                unsigned long ulPulses = 0;
+                if (!ParseNumber(optarg, false, 1, MAX_PULSES, ulPulses)) {
+                    strError = FormatText("--max-pulses: '%s' is not a number from 1 to %lu",
+                                          optarg, MAX_PULSES);
+                    return false;
+                }
+                m_options.byMaxPulses = static_cast<BYTE>(ulPulses);
+                return true;
+            }
+            case OPTION_PULSE_DELAY: {
+                unsigned long ulDelay = 0;
+                if (!ParseNumber(optarg, false, 1, MAX_PULSE_DELAY, ulDelay)) {
+                    strError = FormatText("--pulse-delay: '%s' is not a number from 1 to %lu",
+                                          optarg, MAX_PULSE_DELAY);
+                    return false;
+                }
+                m_options.wPulseDelay = static_cast<WORD>(ulDelay);
+                m_bPulseDelayGiven = true;
+                return true;
+            }
+            case OPTION_REPEAT:
+                m_options.bRepeat = true;
+                return true;
             default:
                 return TakePortOption(nOption - OPTION_PORT_FIRST, optarg, strError);
         }
     }
 
     bool TakeMaxDiffs(std::string& strError) {
-        const std::string_view strValue = optarg;
-        char* pszEnd = nullptr;
-        errno = 0;
-        const unsigned long ulValue = std::strtoul(optarg, &pszEnd, 10);
-        if (strValue.empty() || !std::isdigit(static_cast<unsigned char>(strValue[0])) ||
-            *pszEnd != '\0' || errno != 0) {
+        unsigned long ulValue = 0;
+        if (!ParseNumber(optarg, false, 0, ULONG_MAX, ulValue)) {
             strError = FormatText("--max-diffs: '%s' is not a number of lines", optarg);
             return false;
         }
@@ -293,6 +373,7 @@ class CCliParser {
     bool m_bTypeGiven = false;
     bool m_bMaxDiffsGiven = false;
     bool m_bPlacementGiven = false;
+    bool m_bPulseDelayGiven = false;
 };
 
 // An option that belongs to some commands only is refused with the others, where it would
@@ -300,19 +381,27 @@ class CCliParser {
 bool CheckOptionsFitCommand(const CliOptions& options, const CCliParser& parser,
                             std::string& strError) {
     const CliCommand command = options.command;
-    if (options.bForce && command != CliCommand::Write) {
+    const bool bWrite = command == CliCommand::Write;
+    if (options.bForce && !bWrite) {
         strError = "--force belongs to write";
     } else if (options.bAll && command != CliCommand::Compare) {
         strError = "--all belongs to compare";
-    } else if (options.bVerify && command != CliCommand::Read) {
-        strError = "--verify belongs to read";
-    } else if (parser.MaxDiffsGiven() && !options.bAll && !options.bVerify) {
-        strError = "--max-diffs belongs to compare --all and read --verify";
-    } else if (parser.PlacementGiven() && command != CliCommand::Write &&
+    } else if (options.bVerify && command != CliCommand::Read && !bWrite) {
+        strError = "--verify belongs to read and write";
+    } else if ((options.byMaxPulses != 0 || parser.PulseDelayGiven() || options.bRepeat) &&
+               !bWrite) {
+        strError = "--max-pulses, --pulse-delay and --repeat belong to write";
+    } else if (parser.MaxDiffsGiven() && !options.bAll && !options.bVerify && !options.bRepeat) {
+        strError = "--max-diffs belongs to compare --all, read --verify and write --verify";
+    } else if ((parser.PlacementGiven() || options.fill) && !bWrite &&
                command != CliCommand::Compare && command != CliCommand::Sum) {
-        strError = "--offset and --split belong to write, compare and sum";
-    } else if (options.format && command == CliCommand::Empty) {
+        strError = "--offset, --split and --fill belong to write, compare and sum";
+    } else if (options.format && (command == CliCommand::Empty || command == CliCommand::Timing)) {
         strError = "--format belongs to the commands with a FILE";
+    } else if (options.bRepeat && options.files.front() == "-") {
+        strError =
+            "write --repeat reads the answers to its prompts from standard input: give the "
+            "image as a file, not -";
     } else {
         return true;
     }
@@ -347,7 +436,9 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
     }
     const std::vector<std::string>& operands = parser.Operands();
     if (operands.empty()) {
-        strError = "no command given (read FILE, write FILE, compare FILE, empty or sum FILE...)";
+        strError =
+            "no command given (read FILE, write FILE, compare FILE, empty, sum FILE... or "
+            "timing)";
         return false;
     }
     const CommandName* pCommand =
@@ -361,15 +452,17 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
     options.command = pCommand->command;
     options.files.assign(operands.begin() + 1, operands.end());
     const std::size_t nFiles = options.files.size();
-    if (options.command == CliCommand::Empty && nFiles != 0) {
-        strError = "empty takes no FILE";
+    if ((options.command == CliCommand::Empty || options.command == CliCommand::Timing) &&
+        nFiles != 0) {
+        strError = strName + " takes no FILE";
         return false;
     }
     if (options.command == CliCommand::Sum && nFiles == 0) {
         strError = "sum takes one FILE or more";
         return false;
     }
-    if (options.command != CliCommand::Empty && options.command != CliCommand::Sum && nFiles != 1) {
+    if (options.command != CliCommand::Empty && options.command != CliCommand::Timing &&
+        options.command != CliCommand::Sum && nFiles != 1) {
         strError = strName + " takes one FILE";
         return false;
     }

@@ -16,10 +16,12 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
+#include "cli/cli_timing.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
 #include "operations/stop_signals.h"
+#include "platform/console_io.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
 #include "session/port_session.h"
@@ -94,11 +96,21 @@ int RunOnBoard(const CliOptions& options) {
     // While standard output carries the image that is read, the texts go to standard error.
     const bool bImageOnStandardOutput =
         options.command == CliCommand::Read && options.files.front() == "-";
-    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options));
-    PowerOnSequence();
-    int nCode = RunChipCommand(options, host);
-    // The programming voltage off, whatever happened.
-    IdleControlLines();
+    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options),
+                  StandardErrorColumns());
+    int nCode = EXIT_SUCCEEDED;
+    if (options.command == CliCommand::Timing) {
+        // Reads of the control register only: the board stays as it is.
+        nCode = RunTiming(options, host);
+    } else {
+        // Each chip of a series after the first is a fresh one, erased on the simulated
+        // board; the chip file keeps the last.
+        const NextChipHook nextChip = [&pSession] { pSession->PutErasedChip(); };
+        PowerOnSequence();
+        nCode = RunChipCommand(options, host, nextChip);
+        // The programming voltage off, whatever happened.
+        IdleControlLines();
+    }
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
         std::fprintf(stderr, "morvex-cli: SIG%s: stopped at address %lx, control lines idle\n",
                      sigabbrev_np(nSignal), static_cast<unsigned long>(g_dwAddress));

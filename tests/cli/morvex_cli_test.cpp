@@ -92,11 +92,12 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     const std::string strImagePath = WriteBytes("image.bin", strImage);
     result = RunOn27C256({"write", strImagePath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    const long nErased = std::count(image.begin(), image.end(), 0xFF);
     EXPECT_EQ(result.strOut,
               strImagePath +
-                  FormatText(": raw, 32768 bytes at 0-7fff\ncheck: %ld of 32768 bytes already "
-                             "hold their value\n",
-                             std::count(image.begin(), image.end(), 0xFF)) +
+                  FormatText(": raw, 32768 bytes at 0-7fff\ncheck: %ld bytes to program, %ld "
+                             "already hold their value, 0 need erasing\n",
+                             0x8000 - nErased, nErased) +
                   "write: 7fff\n");
     EXPECT_EQ(result.strErr, "");
     EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), strImage) << "the simulated chip is kept";
@@ -665,13 +666,15 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
         std::string strErr;
     } cases[] = {
         {"the image the chip holds", programmed, 0,
-         "check: 256 of 256 bytes already hold their value", ""},
+         "check: 0 bytes to program, 256 already hold their value, 0 need erasing", ""},
         {"more bits cleared", further, 0,
-         FormatText("check: %ld of 384 bytes already hold their value", nStillEqual), ""},
-        {"a 1 where the chip holds a 0", needsErasing, 1,
-         "check-error: 253 of 256 bytes already hold their value",
+         FormatText("check: %ld bytes to program, %ld already hold their value, 0 need erasing",
+                    384 - nStillEqual, nStillEqual),
+         ""},
+        {"a 1 where the chip holds a 0", needsErasing, 1, "",
          "not programmable at adr:40\nchip: 3c\timage: 3d\n2 bytes hold a 0 bit where the "
-         "image needs a 1: the chip needs erasing (--force programs anyway)\n"},
+         "image needs a 1: the chip needs erasing (--force programs anyway)\ncheck-error: 1 "
+         "byte to program, 253 already hold their value, 2 need erasing\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCase);
@@ -681,7 +684,11 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
         const CliResult result = RunOn27C256({"write", strPath});
         EXPECT_EQ(result.nExitCode, c.nExitCode);
         EXPECT_EQ(result.strErr, c.strErr);
-        EXPECT_NE(result.strOut.find("\n" + c.strCheck + "\n"), std::string::npos) << result.strOut;
+        // A refusal says its count with its details on standard error.
+        EXPECT_EQ(result.strOut.find(c.strCheck.empty() ? "check" : "\n" + c.strCheck + "\n") ==
+                      std::string::npos,
+                  c.strCheck.empty())
+            << result.strOut;
         std::vector<BYTE> expected = chip;
         if (c.nExitCode == 0) {
             std::copy(c.image.begin(), c.image.end(), expected.begin());
@@ -768,7 +775,9 @@ TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
          "morvex-cli: " + strBad + ": line 2: bad checksum 0xAB, expected 0xA9\n"},
         {{"write", strBig}, "-> " + strBig + " \ngreater 64KB \n(70000 Bytes)\n"},
         {{"read", "/dev/full"},
-         "error by saving!\nmorvex-cli: cannot write /dev/full: No space left on device\n"},
+         "morvex-cli: every byte read ff: an erased chip, or an empty socket, no board on this "
+         "port (--port), or a 27C64/27C128 read as a larger type (--type)\nerror by "
+         "saving!\nmorvex-cli: cannot write /dev/full: No space left on device\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
