@@ -42,13 +42,10 @@ int RunTiming(const CliOptions& options, CCliHost& host) {
     const double dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double dPerAccess = dSeconds / MEASURED_READS;
-    host.PrintLine(FormatText("timing: %lu reads of %s in %.2f ms: %.3f µs per access",
-                              MEASURED_READS, RegisterText(options).c_str(), dSeconds * 1e3,
-                              dPerAccess * 1e6));
+    host.PrintLine(FormatText("timing: %lu reads of %s: %.2f ms, %.3f µs each", MEASURED_READS,
+                              RegisterText(options).c_str(), dSeconds * 1e3, dPerAccess * 1e6));
     if (options.portOptions.bSimulate) {
-        host.PrintLine(
-            "timing: this measures the host, not a port: the simulated board answers as fast "
-            "as the processor runs, a parallel port takes about 1 µs per access");
+        host.PrintLine("timing: this measures the host, not a port (a port takes about 1 µs)");
     }
     const unsigned uAround = AccessesAroundDelay(options.wType);
     // The least N whose pulse, 2N + uAround accesses, lasts 100 µs.
@@ -57,10 +54,13 @@ int RunTiming(const CliOptions& options, CCliHost& host) {
     const auto ulDelay =
         static_cast<unsigned long>(std::clamp(dDelay, 1.0, static_cast<double>(MAX_PULSE_DELAY)));
     const unsigned long ulAccesses = 2 * ulDelay + uAround;
-    host.PrintLine(FormatText(
-        "timing: --pulse-delay=%lu for a 100 µs program pulse: a %s holds it across 2N + %u = "
-        "%lu accesses, %.1f µs on this port",
-        ulDelay, ChipTypeName(options.wType), uAround, ulAccesses,
-        static_cast<double>(ulAccesses) * dPerAccess * 1e6));
+    // What that pulse lasts: more than 100 µs where N = 1 is already longer, less where even
+    // the longest delay is short of it.
+    const double dMicroseconds = static_cast<double>(ulAccesses) * dPerAccess * 1e6;
+    host.PrintLine(
+        FormatText("timing: --pulse-delay=%lu%s makes a pulse of %.1f µs (%s: 2N + %u = "
+                   "%lu accesses)",
+                   ulDelay, dDelay > MAX_PULSE_DELAY ? ", the most," : "", dMicroseconds,
+                   ChipTypeName(options.wType), uAround, ulAccesses));
     return EXIT_SUCCEEDED;
 }
