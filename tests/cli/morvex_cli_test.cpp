@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@
 #include "tests/support/record_files.h"
 #include "tests/support/recording_port_io.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_events.h"
 
 namespace {
 
@@ -806,24 +808,29 @@ TEST_F(MorvexCliTest, SumOfAKnownVector) {
 }
 
 // On a terminal standard error gets the progress bar and the bell: with escape sequences,
-// without them when TERM=dumb, and neither with --quiet.
+// without them when TERM=dumb, and neither with --quiet. The bar is labelled with its phase
+// and fits the terminal's width (80 columns when the terminal does not say).
 TEST_F(MorvexCliTest, ProgressOnATerminal) {
     const struct {
         const char* pszTerm;
         bool bQuiet;
         bool bEscapes;
         bool bProgress;
+        unsigned short nColumns;
     } cases[] = {
-        {"xterm", false, true, true},
-        {"dumb", false, false, true},
-        {"xterm", true, false, false},
+        {"xterm", false, true, true, 0},  {"dumb", false, false, true, 0},
+        {"xterm", true, false, false, 0}, {"xterm", false, true, true, 50},
+        {"dumb", false, false, true, 30},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.pszTerm) + (c.bQuiet ? " -q" : ""));
+        SCOPED_TRACE(std::string(c.pszTerm) + (c.bQuiet ? " -q " : " ") +
+                     std::to_string(c.nColumns));
         const int nMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(nMaster, 0);
         ASSERT_EQ(::grantpt(nMaster), 0);
         ASSERT_EQ(::unlockpt(nMaster), 0);
+        const struct winsize size = {0, c.nColumns, 0, 0};
+        ASSERT_EQ(::ioctl(nMaster, TIOCSWINSZ, &size), 0);
         const std::string strSlave = ::ptsname(nMaster);
         std::vector<std::string> arguments = {"--simulate=27C64"};
         if (c.bQuiet) {
@@ -845,9 +852,350 @@ TEST_F(MorvexCliTest, ProgressOnATerminal) {
             strTerminal.append(buffer, static_cast<std::size_t>(nRead));
         }
         ::close(nMaster);
-        EXPECT_EQ(strTerminal.find("]  75% 1800 / 1fff") != std::string::npos, c.bProgress)
+        EXPECT_EQ(strTerminal.find("]  75% 1800 / 1fff") != std::string::npos,
+                  c.bProgress && c.nColumns != 30)
             << strTerminal;
         EXPECT_EQ(strTerminal.find('\033') != std::string::npos, c.bEscapes) << strTerminal;
+        // Every drawing of the bar between carriage returns, without the erasing sequence.
+        const std::size_t nWidth = c.nColumns != 0 ? c.nColumns : 80;
+        std::size_t nBars = 0;
+        for (std::size_t nAt = 0; (nAt = strTerminal.find("\rcompare ", nAt)) != std::string::npos;
+             ++nBars) {
+            const std::size_t nEnd = strTerminal.find_first_of("\r\n\033", nAt + 1);
+            EXPECT_LT(nEnd - nAt - 1, nWidth) << strTerminal.substr(nAt + 1, nEnd - nAt - 1);
+            nAt = nEnd;
+        }
+        EXPECT_EQ(nBars, c.bProgress ? 4u : 0u) << strTerminal;
+    }
+}
+
+// Two blocks of one image written one after the other into one chip, in either order: each
+// write checks, pulses and sets only the addresses its file holds, so the other block, and
+// the gap inside a block, stay as the chip has them.
+TEST_F(MorvexCliTest, TwoBlocksIntoOneChipInEitherOrder) {
+    const std::vector<BYTE> image = BytePattern(0x8000, 31);
+    const auto Block = [&](DWORD dwFirst, DWORD dwBytes) {
+        return std::vector<BYTE>(image.begin() + dwFirst, image.begin() + dwFirst + dwBytes);
+    };
+    // lo.hex holds 0-0x3ff and 0x600-0x7ff: a gap of its own at 0x400-0x5ff.
+    const std::string strLo = WriteBytes(
+        "lo.hex", IntelHexAt(0, Block(0, 0x400), false) + IntelHexAt(0x600, Block(0x600, 0x200)));
+    const std::string strHi = WriteBytes("hi.hex", IntelHexAt(0x7800, Block(0x7800, 0x800)));
+    const auto IsLo = [](DWORD dwAddress) {
+        return dwAddress < 0x400 || (dwAddress >= 0x600 && dwAddress < 0x800);
+    };
+    const auto IsHi = [](DWORD dwAddress) { return dwAddress >= 0x7800 && dwAddress < 0x8000; };
+    const std::vector<std::pair<std::string, std::function<bool(DWORD)>>> blocks = {{strLo, IsLo},
+                                                                                    {strHi, IsHi}};
+    for (const bool bHiFirst : {false, true}) {
+        SCOPED_TRACE(bHiFirst ? "hi first" : "lo first");
+        std::filesystem::remove(PathOf("chip.bin"));
+        for (std::size_t n = 0; n < 2; ++n) {
+            const auto& [strFile, IsHeld] = blocks[bHiFirst ? 1 - n : n];
+            const CliResult result =
+                RunOn27C256({"--trace=" + PathOf("trace.txt"), "write", strFile});
+            EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+            EXPECT_NE(result.strOut.find(" 0 need erasing\n"), std::string::npos) << result.strOut;
+            const SocketAccesses accesses =
+                SocketAccessesOf(DecodeTrace(ReadWholeFile(PathOf("trace.txt"))));
+            ASSERT_FALSE(accesses.pulses.empty());
+            EXPECT_TRUE(
+                std::all_of(accesses.addressesSet.begin(), accesses.addressesSet.end(), IsHeld))
+                << "neither the check nor the pulses touch the gap";
+            EXPECT_TRUE(std::all_of(accesses.pulses.begin(), accesses.pulses.end(), IsHeld));
+        }
+        std::vector<BYTE> expected(0x8000, 0xFF);
+        for (DWORD dwAddress = 0; dwAddress < 0x8000; ++dwAddress) {
+            if (IsLo(dwAddress) || IsHi(dwAddress)) {
+                expected[dwAddress] = image[dwAddress];
+            }
+        }
+        EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), expected);
+    }
+    // A compare of one block against the chip that holds both reads that block only.
+    const CliResult result =
+        RunOn27C256({"--trace=" + PathOf("trace.txt"), "compare", "--all", strHi});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, strHi + ": Intel HEX, 2048 bytes at 7800-7fff\ncompare: 7fff\n" +
+                                 ChecksumText(Block(0x7800, 0x800), 0x7800) + "\n");
+    const SocketAccesses accesses =
+        SocketAccessesOf(DecodeTrace(ReadWholeFile(PathOf("trace.txt"))));
+    EXPECT_EQ(accesses.addressesSet.size(), 0x800u);
+    EXPECT_TRUE(std::all_of(accesses.addressesSet.begin(), accesses.addressesSet.end(), IsHi));
+}
+
+// Which bytes of a file with a gap get a pulse: the check lets 0xFF bytes on erased cells
+// go without one, --force pulses every byte the file holds, --fill makes the gap part of the
+// image.
+TEST_F(MorvexCliTest, PulsesGoToTheBytesThatNeedThem) {
+    std::vector<BYTE> first = BytePattern(0x100, 40);
+    std::fill(first.begin() + 0x10, first.begin() + 0x30, 0xFF);
+    const std::vector<BYTE> second = BytePattern(0x100, 41);
+    const std::string strHex =
+        WriteBytes("gap.hex", IntelHexAt(0x100, first, false) + IntelHexAt(0x300, second));
+    const long nFirstErased = std::count(first.begin(), first.end(), 0xFF);
+    const long nErased = nFirstErased + std::count(second.begin(), second.end(), 0xFF);
+    const struct {
+        std::vector<std::string> options;
+        long nPulses;
+        int nExitCode;
+        BYTE byGap;  // what the chip holds at 0x200-0x2ff afterwards
+    } cases[] = {
+        {{}, 0x200 - nErased, 0, 0xFF},
+        {{"--force"}, 0x200, 0, 0xFF},
+        {{"--fill=0"}, 0x300 - nErased, 0, 0x00},
+        {{"--fill=0xff"}, 0x200 - nErased, 0, 0xFF},
+        {{"--fill=0xff", "--force"}, 0x300, 0, 0xFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "" : c.options.front());
+        std::vector<std::string> arguments = {"--sim-erase", "--trace=" + PathOf("trace.txt")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"write", strHex});
+        const CliResult result = RunOn27C256(arguments);
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
+        const SocketAccesses accesses =
+            SocketAccessesOf(DecodeTrace(ReadWholeFile(PathOf("trace.txt"))));
+        EXPECT_EQ(static_cast<long>(accesses.pulses.size()), c.nPulses);
+        const std::vector<BYTE> chip = ReadFileBytes(PathOf("chip.bin"));
+        ASSERT_EQ(chip.size(), 0x8000u);
+        EXPECT_EQ(std::vector<BYTE>(chip.begin() + 0x100, chip.begin() + 0x200), first);
+        EXPECT_EQ(std::vector<BYTE>(chip.begin() + 0x200, chip.begin() + 0x300),
+                  std::vector<BYTE>(0x100, c.byGap));
+        EXPECT_EQ(std::vector<BYTE>(chip.begin() + 0x300, chip.begin() + 0x400), second);
+    }
+    // The gap filled with 0xFF asks for erased cells there.
+    WriteBytes("chip.bin", std::string(0x8000, '\0'));
+    CliResult result = RunOn27C256({"--fill=0xff", "write", strHex});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strOut, strHex +
+                                 ": Intel HEX, 512 bytes at 100-3ff, 256 gap bytes filled "
+                                 "with ff\n");
+    const long nZeros = std::count(first.begin(), first.end(), 0x00) +
+                        std::count(second.begin(), second.end(), 0x00);
+    EXPECT_TRUE(result.strErr.ends_with(FormatText(
+        "check-error: 0 bytes to program, %ld already hold their value, %ld need erasing\n", nZeros,
+        0x300 - nZeros)))
+        << result.strErr;
+    result = Run({"--fill=0", "sum", strHex});
+    std::vector<BYTE> filled = first;
+    filled.resize(0x200, 0x00);
+    filled.insert(filled.end(), second.begin(), second.end());
+    EXPECT_EQ(result.strOut, ChecksumText(filled, 0x100) + "  " + strHex + "\n");
+}
+
+// A pulse can disturb a neighbour that has verified already: only the read of every byte
+// after the last pulse sees it.
+TEST_F(MorvexCliTest, TheFinalVerifyCatchesADisturbedByte) {
+    const std::string strImage = WriteBytes("ones.bin", std::string(0x100, '\x01'));
+    for (const bool bVerify : {false, true}) {
+        SCOPED_TRACE(bVerify);
+        std::vector<std::string> arguments = {"--sim-erase", "--sim-fault=disturb:0x42:0", "write",
+                                              strImage};
+        if (bVerify) {
+            arguments.push_back("--verify");
+        }
+        const CliResult result = RunOn27C256(arguments);
+        EXPECT_EQ(result.nExitCode, bVerify ? 1 : 0) << result.strErr;
+        EXPECT_TRUE(result.strOut.ends_with(bVerify ? "write: ff\nadr:42\tchip: 0\timage: "
+                                                      "1\nverify-error: 1 difference\n"
+                                                    : "write: ff\n"))
+            << result.strOut;
+        EXPECT_EQ(ReadFileBytes(PathOf("chip.bin"))[0x42], 0x00);
+    }
+}
+
+// A weak chip whose cells need three pulses: the run's budget of 25 failed verifications
+// ends at the 13th byte; three pulses for each byte program it; two do not, and the text
+// says where and after how many; a pulse three times as long programs each byte at once.
+TEST_F(MorvexCliTest, APulseBudgetPerByteAndALongerPulseForAWeakChip) {
+    const std::string strImage = WriteBytes("zeros.bin", std::string(0x40, '\0'));
+    const struct {
+        const char* pszOption;
+        int nExitCode;
+        std::string strErr;
+        std::size_t nPulses;
+    } cases[] = {
+        {nullptr, 1, "write-error at adr:c\nread: ff\tbuffer: 0\n", 12 * 3 + 1},
+        {"--max-pulses=3", 0, "", 0x40 * 3},
+        {"--max-pulses=2", 1,
+         "write-error at adr:0\nread: ff\tbuffer: 0\nmorvex-cli: the byte at 0 did not verify "
+         "after 2 pulses (--max-pulses=2)\n",
+         2},
+        {"--pulse-delay=8", 0, "", 0x40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszOption != nullptr ? c.pszOption : "the run's budget");
+        std::vector<std::string> arguments = {"--sim-erase", "--sim-fault=weak:3",
+                                              "--trace=" + PathOf("trace.txt"), "write", strImage};
+        if (c.pszOption != nullptr) {
+            arguments.push_back(c.pszOption);
+        }
+        const CliResult result = RunOn27C256(arguments);
+        EXPECT_EQ(result.nExitCode, c.nExitCode);
+        EXPECT_TRUE(result.strErr.starts_with(c.strErr)) << result.strErr;
+        EXPECT_EQ(SocketAccessesOf(DecodeTrace(ReadWholeFile(PathOf("trace.txt")))).pulses.size(),
+                  c.nPulses);
+    }
+}
+
+// --pulse-delay=N: 2N reads of the control register inside every pulse, on the large and
+// the small types (whose pulse also takes PGM low), and nothing else changes.
+TEST_F(MorvexCliTest, PulseDelayInTheTrace) {
+    const std::string strImage = WriteBytes("image.bin", BytePatternText(0x20, 5));
+    for (const char* pszType : {"27C256", "27C64"}) {
+        for (const unsigned uDelay : {1u, 40u}) {
+            SCOPED_TRACE(std::string(pszType) + " " + std::to_string(uDelay));
+            const CliResult result =
+                Run({std::string("--simulate=") + pszType, "--sim-chip=" + PathOf("chip.bin"),
+                     "--sim-erase", "--trace=" + PathOf("trace.txt"), "--force", "write",
+                     "--pulse-delay=" + std::to_string(uDelay), strImage});
+            EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+            const std::vector<TraceEvent> events = DecodeTrace(ReadWholeFile(PathOf("trace.txt")));
+            const std::vector<unsigned> delays = SocketAccessesOf(events).delayReadsPerPulse;
+            EXPECT_EQ(delays, std::vector<unsigned>(0x20, 2 * uDelay));
+            EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")).substr(0, 0x20), BytePatternText(0x20, 5));
+        }
+    }
+}
+
+// timing on the simulated board: 10,000 reads of the control register of the selected
+// port and nothing else, the delay for 100 µs, and that it measured the host.
+TEST_F(MorvexCliTest, TimingReadsTheControlRegisterOnly) {
+    for (const char* pszPort : {"lpt1", "lpt2"}) {
+        SCOPED_TRACE(pszPort);
+        const CliResult result = Run(
+            {"--simulate=27C64", "--port", pszPort, "--trace=" + PathOf("trace.txt"), "timing"});
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_TRUE(result.strOut.starts_with(
+            "timing: 10000 reads of the simulated board's control register: "))
+            << result.strOut;
+        EXPECT_NE(result.strOut.find("\ntiming: this measures the host, not a port"),
+                  std::string::npos);
+        EXPECT_NE(result.strOut.find("\ntiming: --pulse-delay="), std::string::npos);
+        EXPECT_NE(result.strOut.find("(27C64: 2N + 11 = "), std::string::npos);
+        const std::string strRead = std::string("R ") + (pszPort[3] == '1' ? "37A " : "27A ");
+        std::istringstream trace(ReadWholeFile(PathOf("trace.txt")));
+        int nReads = 0;
+        for (std::string strLine; std::getline(trace, strLine); ++nReads) {
+            ASSERT_TRUE(strLine.starts_with(strRead)) << strLine;
+        }
+        EXPECT_EQ(nReads, 10000);
+    }
+}
+
+// write --repeat, answered through a pipe: three chips, the first of which holds other data
+// (it needs erasing) while the next two come in erased; the summary line, exit status 1,
+// and the last chip kept.
+TEST_F(MorvexCliTest, RepeatThroughAPipe) {
+    const std::vector<BYTE> image = BytePattern(0x200, 50);
+    const std::string strHex = WriteBytes("image.hex", IntelHexAt(0x1000, image));
+    WriteBytes("chip.bin", std::string(0x8000, '\x0F'));
+    WriteBytes("answers", "\n \r\nq\n");
+    const CliResult result =
+        Finish(StartProgram(MORVEX_CLI_PATH, On27C256({"write", "--repeat", strHex}),
+                            PathOf("stdout"), PathOf("stderr"), [&] {
+                                ::dup2(::open(PathOf("answers").c_str(), O_RDONLY), STDIN_FILENO);
+                            }));
+    EXPECT_EQ(result.nExitCode, 1);
+    const long nErased = std::count(image.begin(), image.end(), 0xFF);
+    const std::string strDone = FormatText(
+        "check: %ld bytes to program, %ld already hold their value, 0 need "
+        "erasing\nwrite: 11ff\nverify: 11ff\n",
+        0x200 - nErased, nErased);
+    EXPECT_EQ(result.strOut, strHex +
+                                 ": Intel HEX, 512 bytes at 1000-11ff\nchip 1: refused "
+                                 "(needs erasing)\n" +
+                                 strDone + "chip 2: programmed and verified\n" + strDone +
+                                 "chip 3: programmed and verified\n3 chips: 2 programmed, 1 "
+                                 "refused (needs erasing)\n");
+    const std::string strPrompt = "insert the next chip, then Enter (q and Enter ends)\n";
+    EXPECT_TRUE(result.strErr.starts_with("not programmable at adr:1000\n")) << result.strErr;
+    EXPECT_TRUE(result.strErr.ends_with(strPrompt + strPrompt + strPrompt)) << result.strErr;
+    std::vector<BYTE> chip(0x8000, 0xFF);
+    std::copy(image.begin(), image.end(), chip.begin() + 0x1000);
+    EXPECT_EQ(ReadFileBytes(PathOf("chip.bin")), chip);
+}
+
+// A signal while the series waits for the next chip ends it after the summary line, as it
+// ends any command: control lines idle, exit status 128 + N.
+TEST_F(MorvexCliTest, ASignalEndsTheSeriesAfterTheSummary) {
+    const std::string strImage = WriteBytes("image.bin", BytePatternText(0x100, 51));
+    int nPipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(nPipe), 0);
+    const pid_t pid = StartProgram(
+        MORVEX_CLI_PATH,
+        On27C256({"--sim-erase", "--trace=" + PathOf("trace.txt"), "write", "--repeat", strImage}),
+        PathOf("stdout"), PathOf("stderr"), [&] {
+            ::dup2(nPipe[0], STDIN_FILENO);
+            ::close(nPipe[1]);
+        });
+    ::close(nPipe[0]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadWholeFile(PathOf("stderr")).find("insert the next chip") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGTERM);
+    const CliResult result = Finish(pid);
+    ::close(nPipe[1]);
+    EXPECT_EQ(result.nExitCode, 128 + SIGTERM);
+    EXPECT_TRUE(result.strOut.ends_with("chip 1: programmed and verified\n1 chip: 1 programmed\n"))
+        << result.strOut;
+    EXPECT_TRUE(result.strErr.ends_with(
+        "insert the next chip, then Enter (q and Enter ends)\nmorvex-cli: SIGTERM: stopped at "
+        "address 100, control lines idle\n"))
+        << result.strErr;
+    const std::vector<TraceEvent> events = DecodeTrace(ReadWholeFile(PathOf("trace.txt")));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().byIndex, NIB_CONTROL);
+    EXPECT_EQ(events.back().byValue, CTRL_IDLE);
+}
+
+// Every byte read 0xFF, or a write's first verify did where the image has a 0 bit: one line
+// after the fixed texts names what to look at; a chip that answers gets none.
+TEST_F(MorvexCliTest, HintsWhenNothingAnswers) {
+    const std::string strHint =
+        "morvex-cli: every byte read ff: an erased chip, or an empty socket, no board on this "
+        "port (--port), or a 27C64/27C128 read as a larger type (--type)\n";
+    const std::string strZeros = WriteBytes("zeros.bin", std::string(0x10, '\0'));
+    WriteBytes("programmed.bin", std::string(0x2000, '\x5A'));
+    WriteBytes("low8k.bin", std::string(0x2000, '\x5A') + std::string(0x6000, '\xFF'));
+    const struct {
+        std::vector<std::string> arguments;
+        int nExitCode;
+        std::string strOutStart;
+        bool bHint;
+    } cases[] = {
+        {{"--simulate", "--sim-fault=no-chip", "empty"}, 0, "is empty\n", true},
+        {{"--simulate", "--sim-fault=no-board", "read", PathOf("r.bin")},
+         0,
+         "eprom is blank\n",
+         true},
+        // A 27C256 that holds 8 KiB from 0, read as a 27C64: the socket's A14 stays high.
+        {{"--simulate=27C256", "--type=27C64", "--sim-chip=" + PathOf("low8k.bin"), "read",
+          PathOf("r.bin")},
+         0,
+         "eprom is blank\n",
+         true},
+        {{"--simulate", "--sim-fault=no-chip", "write", strZeros}, 1, strZeros + ": raw", true},
+        // A 27C64 written as a 27C512: PGM follows A14, low, and keeps the outputs off.
+        {{"--simulate=27C64", "--type=27C512", "--sim-erase", "write", strZeros},
+         1,
+         strZeros + ": raw",
+         true},
+        {{"--simulate=27C64", "--sim-chip=" + PathOf("programmed.bin"), "read", PathOf("r.bin")},
+         0,
+         "read: 1fff\n",
+         false},
+        {{"--simulate", "--sim-fault=stuck:0:0", "write", strZeros}, 1, strZeros + ": raw", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
+        const CliResult result = Run(c.arguments);
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
+        EXPECT_TRUE(result.strOut.starts_with(c.strOutStart)) << result.strOut;
+        EXPECT_EQ(result.strErr.find(strHint) != std::string::npos, c.bHint) << result.strErr;
     }
 }
 
