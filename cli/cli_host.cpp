@@ -29,22 +29,28 @@ void CCliHost::SetFieldText(HostField, const std::string& strText) {
 
 // "write [########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the
 // phase, the share done and, once there is a rate, the time left as the rate so far gives
-// it. On a narrow terminal the bar gets shorter, then the times go, then the bar, and what
-// is left is cut: the line never wraps.
+// it. The share counts from the operation's first address, which is not 0 for a file that
+// begins higher up. On a narrow terminal the bar gets shorter, then the times go, then the
+// bar, and what is left is cut: the line never wraps.
 void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) {
     if (m_terminal == CliTerminal::None) {
         return;
     }
-    const unsigned long long ullTotal = dwBound + 1ULL;
+    if (!m_bFirstAddressKnown) {
+        m_dwFirstAddress = dwAddress;
+        m_bFirstAddressKnown = true;
+    }
+    const unsigned long long ullTotal = dwBound + 1ULL - m_dwFirstAddress;
+    const unsigned long long ullDone = dwAddress - m_dwFirstAddress;
     const double dElapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     const std::string strLeft =
-        dwAddress == 0
+        ullDone == 0
             ? std::string()
-            : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - dwAddress) /
-                                              static_cast<double>(dwAddress));
+            : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - ullDone) /
+                                              static_cast<double>(ullDone));
     const std::string strPhase = m_strPhase.empty() ? std::string() : m_strPhase + " ";
-    const std::string strCounts = FormatText(" %3llu%% %s / %lx", dwAddress * 100ULL / ullTotal,
+    const std::string strCounts = FormatText(" %3llu%% %s / %lx", ullDone * 100 / ullTotal,
                                              strText.c_str(), static_cast<unsigned long>(dwBound));
     const std::string strTimes = FormatText("  %.1f s%s", dElapsed, strLeft.c_str());
     const std::size_t nRoom = m_nColumns - 1;
@@ -52,11 +58,10 @@ void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD d
     std::string strBar;
     if (nFixed + MIN_BAR_WIDTH + strTimes.size() <= nRoom) {
         strBar = strPhase +
-                 Bar(std::min(BAR_WIDTH, nRoom - nFixed - strTimes.size()), dwAddress, ullTotal) +
+                 Bar(std::min(BAR_WIDTH, nRoom - nFixed - strTimes.size()), ullDone, ullTotal) +
                  strCounts + strTimes;
     } else if (nFixed + MIN_BAR_WIDTH <= nRoom) {
-        strBar =
-            strPhase + Bar(std::min(BAR_WIDTH, nRoom - nFixed), dwAddress, ullTotal) + strCounts;
+        strBar = strPhase + Bar(std::min(BAR_WIDTH, nRoom - nFixed), ullDone, ullTotal) + strCounts;
     } else {
         strBar = (strPhase + strCounts.substr(1)).substr(0, nRoom);
     }
@@ -73,6 +78,7 @@ void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD d
 
 void CCliHost::BeginWaitCursor() {
     m_started = std::chrono::steady_clock::now();
+    m_bFirstAddressKnown = false;
 }
 
 void CCliHost::EndWaitCursor() {

@@ -63,4 +63,7 @@ class CCliHost : public COperationHost, public CFormTextSetters {
     // The width of the progress bar on the screen; 0 when none is shown.
     std::size_t m_nProgressWidth = 0;
     std::chrono::steady_clock::time_point m_started;
+    // The address of the operation's first progress step, from which the share counts.
+    DWORD m_dwFirstAddress = 0;
+    bool m_bFirstAddressKnown = false;
 };
