@@ -260,33 +260,31 @@ class CCliParser {
                 m_options.fill = static_cast<BYTE>(ulByte);
                 return true;
             }
-            case OPTION_MAX_PULSES: {
-                unsigned long ulPulses = 0;
-                if (!ParseNumber(optarg, false, 1, MAX_PULSES, ulPulses)) {
-                    strError = FormatText("--max-pulses: '%s' is not a number from 1 to %lu",
-                                          optarg, MAX_PULSES);
-                    return false;
-                }
-                m_options.byMaxPulses = static_cast<BYTE>(ulPulses);
-                return true;
-            }
-            case OPTION_PULSE_DELAY: {
-                unsigned long ulDelay = 0;
-                if (!ParseNumber(optarg, false, 1, MAX_PULSE_DELAY, ulDelay)) {
-                    strError = FormatText("--pulse-delay: '%s' is not a number from 1 to %lu",
-                                          optarg, MAX_PULSE_DELAY);
-                    return false;
-                }
-                m_options.wPulseDelay = static_cast<WORD>(ulDelay);
+            case OPTION_MAX_PULSES:
+                return TakeNumber("max-pulses", MAX_PULSES, m_options.byMaxPulses, strError);
+            case OPTION_PULSE_DELAY:
                 m_bPulseDelayGiven = true;
-                return true;
-            }
+                return TakeNumber("pulse-delay", MAX_PULSE_DELAY, m_options.wPulseDelay, strError);
             case OPTION_REPEAT:
                 m_options.bRepeat = true;
                 return true;
             default:
                 return TakePortOption(nOption - OPTION_PORT_FIRST, optarg, strError);
         }
+    }
+
+    // A decimal number from 1 to ulMax for --pszName.
+    template <typename TNumber>
+    bool TakeNumber(const char* pszName, unsigned long ulMax, TNumber& number,
+                    std::string& strError) {
+        unsigned long ulValue = 0;
+        if (!ParseNumber(optarg, false, 1, ulMax, ulValue)) {
+            strError =
+                FormatText("--%s: '%s' is not a number from 1 to %lu", pszName, optarg, ulMax);
+            return false;
+        }
+        number = static_cast<TNumber>(ulValue);
+        return true;
     }
 
     bool TakeMaxDiffs(std::string& strError) {
