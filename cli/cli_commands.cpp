@@ -248,8 +248,8 @@ int RunBlankCheck(CCliHost& host) {
 }
 
 // The checksums of one FILE: its placed bytes from the lowest to the highest address, the
-// gaps counted as 0xFF as the conversion tools fill them, or as the --fill byte. The line that says
-// what was understood goes to pErr, since pOut is the list of checksums.
+// gaps counted as 0xFF as the conversion tools fill them, or as the --fill byte. The line
+// that says what was understood goes to pErr, since pOut is the list of checksums.
 bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* pOut,
              std::FILE* pErr, std::string& strError) {
     ImageFileContents contents;
