@@ -1,9 +1,9 @@
 #pragma once
 
-// The addresses a chip operation works on, as ranges in ascending order. The specified
-// operations walk every address from 0 to their bound; the console's writes and compares of
-// a record file walk only the addresses the file gave bytes for, so that its gaps stay as
-// the chip has them: no address set, no pulse, no read.
+// The addresses a chip operation works on, as ranges in ascending order. The desktop
+// program's operations walk every address from 0 to their bound; the console's writes and
+// compares of a record file walk only the addresses the file gave bytes for, so that its
+// gaps stay as the chip has them: no address set, no pulse, no read.
 
 #include <span>
 #include <vector>
