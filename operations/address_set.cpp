@@ -26,11 +26,3 @@ void CAddressSet::Append(DWORD dwAddress) {
         m_ranges.push_back({dwAddress, dwAddress});
     }
 }
-
-DWORD CAddressSet::Count() const {
-    DWORD dwCount = 0;
-    for (const AddressRange& range : m_ranges) {
-        dwCount += range.dwLast - range.dwFirst + 1;
-    }
-    return dwCount;
-}

@@ -32,9 +32,6 @@ class CAddressSet {
     // Apart from each other: two ranges never touch.
     std::span<const AddressRange> Ranges() const { return m_ranges; }
     bool IsEmpty() const { return m_ranges.empty(); }
-    DWORD Count() const;
-
-    bool operator==(const CAddressSet&) const = default;
 
   private:
     std::vector<AddressRange> m_ranges;

@@ -98,7 +98,7 @@ TEST_F(OperationFrameTest, AnAddressSetIsWalkedRangeByRange) {
     scan.nMaxListed = 8;
     EXPECT_EQ(ScanChip(m_host, scan), OperationOutcome::Succeeded);
 
-    EXPECT_EQ(scan.dwBytes, addresses.Count());
+    EXPECT_EQ(scan.dwBytes, 3u + (0x1010 - 0x07F0 + 1) + 1);
     EXPECT_EQ(scan.differences, (std::vector<ByteDifference>{{0x11, 0x00, Pattern(0x12)[0x11]}}))
         << "0x13 lies outside the set";
     EXPECT_EQ(m_host.EventsStartingWith("progress: "),
