@@ -186,6 +186,28 @@ TEST_F(MorvexCliTest, RefusalsExitWithTwo) {
     }
 }
 
+// One command runs on one port: direct I/O opens the selected one alone. Bases beyond the
+// port space fail before any system call, so the error names the port that was opened.
+TEST_F(MorvexCliTest, DirectIoOpensTheSelectedPortAlone) {
+    const struct {
+        const char* pszPort;
+        const char* pszOpened;
+        const char* pszNotOpened;
+    } cases[] = {
+        {"lpt1", "LPT1 at physical base 0xFFFF", "LPT2"},
+        {"lpt2", "LPT2 at physical base 0xFFFE", "LPT1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszPort);
+        const CliResult result =
+            Run({std::string("--port=") + c.pszPort, "--lpt1=0xFFFF", "--lpt2=0xFFFE", "empty"});
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_NE(result.strErr.find(std::string("cannot open ") + c.pszOpened), std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(result.strErr.find(c.pszNotOpened), std::string::npos) << result.strErr;
+    }
+}
+
 // A read whose image could not be kept never starts: the chip is not touched.
 TEST_F(MorvexCliTest, ReadIntoAFileThatCannotBeCreatedLeavesTheChipAlone) {
     const std::string strTrace = PathOf("trace");

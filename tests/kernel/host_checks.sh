@@ -157,14 +157,14 @@ check_blank_check_lpt1() {
 
 check_lpt2() {
     expect_exit cli 0
-    expect_device_matches_trace cli cli.trace 378 278 37A 27A
-    expect_ports_within cli 4 278 27A
+    expect_device_matches_trace cli cli.trace 378 278 27A
+    expect_ports_within cli 0 278 27A
 }
 
 check_iopl() {
     expect_exit cli 0
-    expect_device_matches_trace cli cli.trace E000 278 E002 27A
-    expect_ports_within cli 4 E000 E002
+    expect_device_matches_trace cli cli.trace E000 278 E002
+    expect_ports_within cli 0 E000 E002
 }
 
 check_exclusive() {
