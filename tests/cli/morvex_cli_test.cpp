@@ -103,7 +103,7 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     EXPECT_EQ(result.strOut,
               FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
                          ImageByteSum(image)) +
-                  ChecksumText(image) + "\nBuffer saved\n\n");
+                  ChecksumText(image) + "\nBuffer saved\n");
     EXPECT_EQ(ReadWholeFile(PathOf("back.bin")), strImage);
 
     result = RunOn27C256({"compare", strImagePath});
@@ -494,10 +494,11 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
          "check: 256 of 256 bytes already hold their value", ""},
         {"more bits cleared", further, 0,
          FormatText("check: %ld of 384 bytes already hold their value", nStillEqual), ""},
-        {"a 1 where the chip holds a 0", needsErasing, 1,
-         "check-error: 253 of 256 bytes already hold their value",
+        // The refusal and its count on one stream, standard error.
+        {"a 1 where the chip holds a 0", needsErasing, 1, "",
          "not programmable at adr:40\nchip: 3c\timage: 3d\n2 bytes hold a 0 bit where the "
-         "image needs a 1: the chip needs erasing (--force programs anyway)\n"},
+         "image needs a 1: the chip needs erasing (--force programs anyway)\n"
+         "check-error: 253 of 256 bytes already hold their value\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCase);
@@ -507,7 +508,12 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
         const CliResult result = RunOn27C256({"write", strPath});
         EXPECT_EQ(result.nExitCode, c.nExitCode);
         EXPECT_EQ(result.strErr, c.strErr);
-        EXPECT_NE(result.strOut.find("\n" + c.strCheck + "\n"), std::string::npos) << result.strOut;
+        if (c.strCheck.empty()) {
+            EXPECT_EQ(result.strOut.find("check"), std::string::npos) << result.strOut;
+        } else {
+            EXPECT_NE(result.strOut.find("\n" + c.strCheck + "\n"), std::string::npos)
+                << result.strOut;
+        }
         std::vector<BYTE> expected = chip;
         if (c.nExitCode == 0) {
             std::copy(c.image.begin(), c.image.end(), expected.begin());
@@ -568,7 +574,7 @@ TEST_F(MorvexCliTest, StandardInputAndOutputAsFile) {
     EXPECT_EQ(result.strErr,
               FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
                          ImageByteSum(chip)) +
-                  ChecksumText(chip) + "\nBuffer saved\n\n");
+                  ChecksumText(chip) + "\nBuffer saved\n");
 
     result = Finish(StartProgram(MORVEX_CLI_PATH, {"sum", "-"}, PathOf("stdout"), PathOf("stderr"),
                                  FromHexFile));
