@@ -88,6 +88,8 @@ expect_ports_within() {
         END { if (n) print n " accesses, the first: " first }' "$DIR/$1.dev")
     if [ -n "$outside" ]; then
         fail "$1: the operation touched ports outside $3 to $4: $outside"
+    else
+        note "$1: every access within $3 to $4"
     fi
 }
 
