@@ -33,7 +33,7 @@ DESTDIR=$root cmake --build "$build" --target uninstall >"$scratch/uninstall.log
 left=$(find "$root" ! -type d)
 [ -z "$left" ] || fail "the uninstall left files behind: $left"
 [ ! -e "$root/usr/local/share/doc/morvex" ] || fail "the documentation folder is left"
-for shared in bin share/man/man1 share/applications; do
+for shared in bin share/man/man1 share/bash-completion/completions; do
     [ -d "$root/usr/local/$shared" ] || fail "the uninstall removed the shared folder $shared"
 done
 echo "PASS: $installed files installed and removed, with the documentation folder"
