@@ -208,15 +208,17 @@ int CheckChipTakesImage(CCliHost& host) {
         host.PrintLine("check: " + strHeld);
         return EXIT_SUCCEEDED;
     }
+    // The refusal with its details and its count, in one message on one stream.
     const ByteDifference& first = *scan.firstUnprogrammable;
     ReportChipFailure(
         host, FormatText("not programmable at adr:%lx\nchip: %x\timage: %x\n%s a 0 bit where the "
-                         "image needs a 1: the chip needs erasing (--force programs anyway)",
+                         "image needs a 1: the chip needs erasing (--force programs anyway)\n"
+                         "check-error: %s",
                          static_cast<unsigned long>(first.dwAddress), first.byChip, first.byImage,
                          (CountText(scan.dwUnprogrammable, "byte") +
                           (scan.dwUnprogrammable == 1 ? " holds" : " hold"))
-                             .c_str()));
-    host.PrintLine("check-error: " + strHeld);
+                             .c_str(),
+                         strHeld.c_str()));
     return EXIT_CHIP_FAILED;
 }
 
