@@ -24,7 +24,7 @@ CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal, std::
       m_nColumns(std::max<std::size_t>(nColumns, 2)) {}
 
 void CCliHost::SetFieldText(HostField, const std::string& strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
 }
 
 // "write [########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the
@@ -100,11 +100,19 @@ void CCliHost::Beep() {
 }
 
 void CCliHost::SetStatusText(std::string strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
 }
 
 void CCliHost::SetInfoText(std::string strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
+}
+
+// A field emptied (the info field after a save, when the image has no path of the desktop's
+// own) says nothing on a console: no empty line.
+void CCliHost::PrintFieldText(const std::string& strText) {
+    if (!strText.empty()) {
+        PrintLine(strText);
+    }
 }
 
 void CCliHost::PrintLine(const std::string& strText) {

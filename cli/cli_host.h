@@ -2,9 +2,9 @@
 
 // The console as the operations' host: the texts the desktop program puts into its status
 // and info fields go to the result stream (standard output, or standard error while
-// standard output carries an image), one line each, in order; message-box texts go to
-// standard error. The bell and the progress bar go to standard error only when it is a
-// terminal, so that scripts and log files see the texts alone.
+// standard output carries an image), one line each, in order (an emptied field shows
+// nothing); message-box texts go to standard error. The bell and the progress bar go to standard
+// error only when it is a terminal, so that scripts and log files see the texts alone.
 
 #include <chrono>
 #include <cstdio>
@@ -53,6 +53,7 @@ class CCliHost : public COperationHost, public CFormTextSetters {
     void Prompt(const std::string& strText) { MessageBox(strText); }
 
   private:
+    void PrintFieldText(const std::string& strText);
     void ClearProgress();
 
     std::FILE* m_pOut;

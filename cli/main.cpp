@@ -48,10 +48,13 @@ CliTerminal TerminalOf(const CliOptions& options) {
                                                                    : CliTerminal::Ansi;
 }
 
-// The ports first, then every privilege given up, then everything else.
+// The ports first, then every privilege given up, then everything else. One command runs
+// on one port: the other is neither opened nor claimed, so a machine need not have it.
 std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
+    PortOptions portOptions = options.portOptions;
+    portOptions.wOnlyDirectPort = options.bLpt2 ? LPT2_BASE : LPT1_BASE;
     std::string strError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(options.portOptions, strError);
+    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(portOptions, strError);
     std::string strDropError;
     if (!DropPrivileges(strDropError)) {
         std::fprintf(stderr, "morvex-cli: %s\n", strDropError.c_str());

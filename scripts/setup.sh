@@ -47,9 +47,12 @@ morvex_install_missing() {
         "${missing[@]}" >/dev/null
 }
 
-# morvex_build [TARGET...]: every target when none is named.
+# morvex_build [TARGET...]: every target when none is named. The desktop program, the tests
+# and the benchmarks are switched on whatever an earlier configure of the folder chose: a
+# cache with the tests off would leave old test binaries to pass.
 morvex_build() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON >/dev/null
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON -DMORVEX_BUILD_GUI=ON \
+        -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON >/dev/null
     local targets=()
     if [ $# -gt 0 ]; then
         targets=(--target "$@")

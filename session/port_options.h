@@ -52,6 +52,10 @@ struct PortOptions {
     // direct I/O; PCI and PCIe parallel cards sit at other addresses.
     WORD wLpt1Physical = 0x378;
     WORD wLpt2Physical = 0x278;
+    // For a front end that runs on one port: the logical base (0x378 or 0x278) of the only
+    // port that direct I/O opens, claims and addresses. 0 opens both, for the desktop
+    // program, whose form switches between them.
+    WORD wOnlyDirectPort = 0;
     // The expander link skips the writes that would leave a latch as it is.
     bool bFastLink = false;
 

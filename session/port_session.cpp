@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
@@ -131,6 +132,15 @@ std::string ChipFileAtStart(const std::string& strPath) {
     return FollowLinks(strPath, strTarget, nError) ? strTarget : strPath;
 }
 
+// The physical base of the port at wLogical for direct I/O, or none when the options
+// choose the other port alone.
+std::optional<WORD> PhysicalBaseToOpen(const PortOptions& options, WORD wLogical, WORD wPhysical) {
+    if (options.wOnlyDirectPort != 0 && options.wOnlyDirectPort != wLogical) {
+        return std::nullopt;
+    }
+    return wPhysical;
+}
+
 }  // namespace
 
 std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options,
@@ -145,8 +155,9 @@ std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options
         pSession->m_strChipFile = ChipFileAtStart(options.strSimulatedChipFile);
         return pSession;
     }
-    pSession->m_pDirect =
-        CDirectPortBackEnd::Open(options.wLpt1Physical, options.wLpt2Physical, strError);
+    pSession->m_pDirect = CDirectPortBackEnd::Open(
+        PhysicalBaseToOpen(options, LPT1_BASE, options.wLpt1Physical),
+        PhysicalBaseToOpen(options, LPT2_BASE, options.wLpt2Physical), strError);
     if (pSession->m_pDirect == nullptr) {
         return nullptr;
     }

@@ -31,8 +31,7 @@ TEST(CliHostTest, FieldTextsGoToTheResultStreamMessagesToStandardError) {
     CCliHost host(pOut.get(), pErr.get(), CliTerminal::None);
     RunFailedCompare(host);
     host.PrintLine("adr:8001\tchip: 0\timage: ff");
-    EXPECT_EQ(Contents(pOut.get()),
-              "compare-error\nBuffer saved\n\nadr:8001\tchip: 0\timage: ff\n");
+    EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\nadr:8001\tchip: 0\timage: ff\n");
     EXPECT_EQ(Contents(pErr.get()), "error at adr:8001\nread: 0\tdifferent to: ff\n")
         << "no bell and no progress bar when standard error is no terminal or --quiet";
 }
@@ -53,7 +52,7 @@ TEST(CliHostTest, TerminalGetsBellAndAProgressBarThatIsClearedBeforeTexts) {
         FilePtr pErr(std::tmpfile());
         CCliHost host(pOut.get(), pErr.get(), c.terminal);
         RunFailedCompare(host);
-        EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\n\n");
+        EXPECT_EQ(Contents(pOut.get()), "compare-error\nBuffer saved\n");
         const std::string strErr = Contents(pErr.get());
         const std::size_t nFirst =
             strErr.find("\r[................................]   0% 0 / ffff  ");

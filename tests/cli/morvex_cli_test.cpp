@@ -109,7 +109,7 @@ TEST_F(MorvexCliTest, ProgramReadBackCompareAndBlankCheck) {
     EXPECT_EQ(result.strOut,
               FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
                          ImageByteSum(image)) +
-                  ChecksumText(image) + "\nBuffer saved\n\n");
+                  ChecksumText(image) + "\nBuffer saved\n");
     EXPECT_EQ(ReadWholeFile(PathOf("back.bin")), strImage);
 
     result = RunOn27C256({"compare", strImagePath});
@@ -189,6 +189,28 @@ TEST_F(MorvexCliTest, RefusalsExitWithTwo) {
         const CliResult result = Run(c.arguments);
         EXPECT_EQ(result.nExitCode, 2);
         EXPECT_NE(result.strErr.find(c.strErrPart), std::string::npos) << result.strErr;
+    }
+}
+
+// One command runs on one port: direct I/O opens the selected one alone. Bases beyond the
+// port space fail before any system call, so the error names the port that was opened.
+TEST_F(MorvexCliTest, DirectIoOpensTheSelectedPortAlone) {
+    const struct {
+        const char* pszPort;
+        const char* pszOpened;
+        const char* pszNotOpened;
+    } cases[] = {
+        {"lpt1", "LPT1 at physical base 0xFFFF", "LPT2"},
+        {"lpt2", "LPT2 at physical base 0xFFFE", "LPT1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszPort);
+        const CliResult result =
+            Run({std::string("--port=") + c.pszPort, "--lpt1=0xFFFF", "--lpt2=0xFFFE", "empty"});
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_NE(result.strErr.find(std::string("cannot open ") + c.pszOpened), std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(result.strErr.find(c.pszNotOpened), std::string::npos) << result.strErr;
     }
 }
 
@@ -673,6 +695,7 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
          FormatText("check: %ld bytes to program, %ld already hold their value, 0 need erasing",
                     384 - nStillEqual, nStillEqual),
          ""},
+        // The refusal and its count on one stream, standard error.
         {"a 1 where the chip holds a 0", needsErasing, 1, "",
          "not programmable at adr:40\nchip: 3c\timage: 3d\n2 bytes hold a 0 bit where the "
          "image needs a 1: the chip needs erasing (--force programs anyway)\ncheck-error: 1 "
@@ -686,11 +709,12 @@ TEST_F(MorvexCliTest, CheckBeforeTheFirstPulse) {
         const CliResult result = RunOn27C256({"write", strPath});
         EXPECT_EQ(result.nExitCode, c.nExitCode);
         EXPECT_EQ(result.strErr, c.strErr);
-        // A refusal says its count with its details on standard error.
-        EXPECT_EQ(result.strOut.find(c.strCheck.empty() ? "check" : "\n" + c.strCheck + "\n") ==
-                      std::string::npos,
-                  c.strCheck.empty())
-            << result.strOut;
+        if (c.strCheck.empty()) {
+            EXPECT_EQ(result.strOut.find("check"), std::string::npos) << result.strOut;
+        } else {
+            EXPECT_NE(result.strOut.find("\n" + c.strCheck + "\n"), std::string::npos)
+                << result.strOut;
+        }
         std::vector<BYTE> expected = chip;
         if (c.nExitCode == 0) {
             std::copy(c.image.begin(), c.image.end(), expected.begin());
@@ -753,7 +777,7 @@ TEST_F(MorvexCliTest, StandardInputAndOutputAsFile) {
     EXPECT_EQ(result.strErr,
               FormatText("read: 7fff\nread eprom to buffer ( 32768 bytes ) - [#%X]\n",
                          ImageByteSum(chip)) +
-                  ChecksumText(chip) + "\nBuffer saved\n\n");
+                  ChecksumText(chip) + "\nBuffer saved\n");
 
     result = Finish(StartProgram(MORVEX_CLI_PATH, {"sum", "-"}, PathOf("stdout"), PathOf("stderr"),
                                  FromHexFile));
