@@ -40,10 +40,11 @@ bool CMorvexApp::InitInstance(const StartupOptions& options) {
     SetRegistryKey(SETTINGS_COMPANY, LoadResourceString(AFX_IDS_APP_TITLE));
     LoadStdProfileSettings(RECENT_FILE_COUNT);
     const QString strBoardNote = options.strBoardNote;
+    const WORD wChipType = options.wChipType;
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CMorvexDoc>(); },
         [strBoardNote] { return std::make_unique<CMainFrame>(strBoardNote); },
-        [](QWidget* pParent) { return new CMorvexView(pParent); }));
+        [wChipType](QWidget* pParent) { return new CMorvexView(pParent, wChipType); }));
     // A file named on the command line is loaded once the form and its image buffer exist;
     // if it is refused the program ends without ever showing its window.
     const bool bImageFile = options.imageFile && !options.imageFile->empty();

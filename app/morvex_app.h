@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/application.h"
+#include "hardware/chip_types.h"
 
 class CMorvexView;
 
@@ -18,6 +19,9 @@ struct StartupOptions {
     std::optional<std::string> imageFile;
     // Shown in the status bar for the whole run when not empty ("simulated 27C512").
     QString strBoardNote;
+    // The device type the form checks at start: the simulated chip's type on the simulated
+    // board.
+    WORD wChipType = DEFAULT_CHIP_TYPE;
 };
 
 class CMorvexApp : public CApplication {
