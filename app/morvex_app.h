@@ -26,8 +26,8 @@ struct StartupOptions {
 
 class CMorvexApp : public CApplication {
   public:
-    // Hands the program's tables to the framework, so that every box and window from now
-    // on has the program's texts.
+    // Hands the program's tables to the framework and sets the program's style and icon, so
+    // that every box and window from now on has the program's texts and look.
     CMorvexApp();
 
     // False when start-up failed (the user has been told why); the program then ends

@@ -1,0 +1,67 @@
+#pragma once
+
+// Where a top-level window's frame stands: the outer rectangle, caption and borders
+// included, by which the main window's placement is saved and restored, and the middle of
+// the screen for a box shown before there is a main window. Window managers differ: some
+// say beforehand what frame they will draw, some only draw it, some draw it and move the
+// window to a place of their own choosing. So the window is placed by the frame it is
+// promised, and once the window manager has framed it, the frame is measured and the
+// window moved once to where its frame belongs. The normal rectangle (neither maximised
+// nor minimised) is followed while the window is in its normal state, so that a window
+// closed maximised or minimised still knows where it will be restored to.
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "framework/frame_extents.h"
+
+class QWidget;
+
+class CFramePlacement : public QObject {
+  public:
+    // Watches pWindow, which owns the object.
+    explicit CFramePlacement(QWidget* pWindow);
+
+    // Before the window is first shown: the outer rectangle of its frame in the normal
+    // state. The client area goes where the promised frame puts the frame there.
+    void SetNormalOuterRect(const QRect& outer);
+    // The frame, whatever its size, in the middle of the available area of the window's
+    // screen.
+    void CentreOnScreen();
+    // After the window has been shown: the frame is checked once the window manager has
+    // framed it, in the window's first normal state (a window shown maximised or minimised
+    // is checked when it is first restored). A window manager that cannot maximise leaves
+    // a maximised window to fill the screen's available area by itself.
+    void Shown();
+
+    // The outer rectangle of the window in its normal state: where it stands when it is in
+    // that state, otherwise the last one it had there (or the one it was given).
+    QRect NormalOuterRect() const;
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+  private:
+    bool IsNormal() const;
+    // One look at the frame; stops looking once it has placed the window or given up.
+    void CheckPlacement();
+    void NoteNormalRect();
+
+    QWidget* m_pWindow;
+    // The outer rectangle wanted for a frame of the given margins.
+    std::function<QRect(const QMargins&)> m_outerFor;
+    QRect m_normalOuterRect;
+    QMargins m_frameMargins;
+    bool m_bPlacementPending = false;
+    int m_nPlacementLooks = 0;
+    // The frame at the last look, and for how many looks it has stood still.
+    std::optional<WindowFrame> m_lastFrame;
+    int m_nStillLooks = 0;
+    int m_nFrameMoves = 0;
+    QTimer m_placementTimer;
+    QTimer m_normalRectTimer;
+};
