@@ -28,6 +28,35 @@ CScrollCodeBar::CScrollCodeBar(Qt::Orientation orientation, QWidget* pParent, Ha
     });
 }
 
+bool CScrollCodeBar::Key(int nKey, Qt::KeyboardModifiers modifiers) {
+    // The keypad's keys come with the keypad modifier; no other counts.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    switch (nKey) {
+        case Qt::Key_PageDown:
+            m_handler(SB_PAGEDOWN, 0);
+            return true;
+        case Qt::Key_PageUp:
+            m_handler(SB_PAGEUP, 0);
+            return true;
+        case Qt::Key_Down:
+            m_handler(SB_LINEDOWN, 0);
+            return true;
+        case Qt::Key_Up:
+            m_handler(SB_LINEUP, 0);
+            return true;
+        case Qt::Key_Home:
+            m_handler(SB_THUMBPOSITION, minimum());
+            return true;
+        case Qt::Key_End:
+            m_handler(SB_THUMBPOSITION, maximum());
+            return true;
+        default:
+            return false;
+    }
+}
+
 void CScrollCodeBar::Wheel(int nAngleDelta) {
     m_nWheelDelta += nAngleDelta;
     for (; m_nWheelDelta >= WHEEL_NOTCH; m_nWheelDelta -= WHEEL_NOTCH) {

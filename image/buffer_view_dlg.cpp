@@ -58,9 +58,12 @@ CBufferViewDlg::CBufferViewDlg(const BufferViewLayout& layout, COperationHost& h
     m_pScrollBar->setPageStep(1);
     m_pScrollBar->setValue(0);
     m_pScrollBar->setFocusPolicy(Qt::NoFocus);
-    // The wheel turned over a column scrolls the window, not the column's own text.
+    // The wheel turned over a column scrolls the window, not the column's own text, and the
+    // paging keys page the window also while a clicked column has the focus.
     for (const int nId : {m_layout.nPosId, m_layout.nHexId, m_layout.nAsciiId}) {
-        static_cast<QPlainTextEdit*>(ControlById(this, nId))->viewport()->installEventFilter(this);
+        auto* pColumn = static_cast<QPlainTextEdit*>(ControlById(this, nId));
+        pColumn->viewport()->installEventFilter(this);
+        pColumn->installEventFilter(this);
     }
 
     ExchangeToControls();
@@ -95,6 +98,9 @@ void CBufferViewDlg::keyPressEvent(QKeyEvent* pEvent) {
         accept();
         return;
     }
+    if (m_pScrollBar->Key(pEvent->key(), pEvent->modifiers())) {
+        return;
+    }
     QDialog::keyPressEvent(pEvent);
 }
 
@@ -107,6 +113,10 @@ bool CBufferViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pEvent->type() == QEvent::Wheel) {
         m_pScrollBar->Wheel(static_cast<QWheelEvent*>(pEvent)->angleDelta().y());
         return true;
+    }
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        return m_pScrollBar->Key(pKey->key(), pKey->modifiers());
     }
     return QDialog::eventFilter(pWatched, pEvent);
 }

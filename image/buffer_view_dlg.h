@@ -40,6 +40,8 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
     CScrollCodeBar* VerticalScrollBar() const { return m_pScrollBar; }
 
   protected:
+    // PageDown, PageUp, Down, Up, Home and End page the view through its scroll bar's
+    // codes, as the bar's groove, arrows and thumb do.
     void keyPressEvent(QKeyEvent* pEvent) override;
     // The wheel over the window or over one of its columns: a line per notch.
     void wheelEvent(QWheelEvent* pEvent) override;

@@ -171,6 +171,35 @@ TEST_F(BufferViewDlgTest, ContextMenuAndWheelMoveThePageAndTheThumbTogether) {
     expectInStep(dwHere - 0x600, "wheel over the window");
 }
 
+// The keys page the view as the bar does, and the thumb follows; also while a clicked
+// column has the focus.
+TEST_F(BufferViewDlgTest, PagingKeysMoveThePageAndTheThumbTogether) {
+    CBufferViewDlg dlg(Layout(), m_host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QScrollBar* pBar = dlg.VerticalScrollBar();
+    auto* pHex = static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX));
+    const struct {
+        QWidget* pTarget;
+        Qt::Key key;
+        DWORD dwStart;
+    } steps[] = {
+        {&dlg, Qt::Key_PageDown, 0x0800}, {&dlg, Qt::Key_Down, 0x0900},
+        {&dlg, Qt::Key_End, 0xFF00},      {&dlg, Qt::Key_Down, 0xFF00},
+        {&dlg, Qt::Key_Up, 0xFE00},       {&dlg, Qt::Key_PageUp, 0xF600},
+        {pHex, Qt::Key_Home, 0x0000},     {pHex, Qt::Key_Up, 0x0000},
+        {pHex, Qt::Key_PageDown, 0x0800},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(step.pTarget, step.key);
+        EXPECT_EQ(g_dwViewStart, step.dwStart) << step.key;
+        EXPECT_EQ(FirstAddress(dlg), QString::asprintf("%05X", step.dwStart)) << step.key;
+        EXPECT_EQ(pBar->value(), static_cast<int>(step.dwStart * 100 / g_dwLastOffset)) << step.key;
+    }
+    EXPECT_EQ(pHex->verticalScrollBar()->value(), 0) << "the column's own text never scrolls";
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(BufferViewDlgTest, EscEnterAndTheCloseBoxCloseIt) {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         CBufferViewDlg dlg(Layout(), m_host);
