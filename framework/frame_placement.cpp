@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "framework/frame_extents.h"
 
@@ -45,7 +46,7 @@ CFramePlacement::CFramePlacement(QWidget* pWindow) : QObject(pWindow), m_pWindow
 
 void CFramePlacement::SetNormalOuterRect(const QRect& outer) {
     m_normalOuterRect = outer;
-    m_outerFor = [outer](const QMargins&) { return outer; };
+    m_outerFor = [outer](const WindowFrame&) { return outer; };
     m_bPlacementPending = true;
     // Qt places a window by its client area, which the window manager takes as given. A
     // window manager that does not say what frame it will add leaves the frame unknown: the
@@ -56,12 +57,26 @@ void CFramePlacement::SetNormalOuterRect(const QRect& outer) {
 
 void CFramePlacement::CentreOnScreen() {
     QWidget* pWindow = m_pWindow;
-    m_outerFor = [pWindow](const QMargins& margins) {
-        QRect outer(QPoint(), pWindow->size().grownBy(margins));
+    m_outerFor = [pWindow](const WindowFrame& frame) {
+        QRect outer(QPoint(), frame.Outer().size());
         outer.moveCenter(pWindow->screen()->availableGeometry().center());
         return outer;
     };
-    m_bPlacementPending = true;
+    m_bEveryShow = true;
+}
+
+void CFramePlacement::KeepOnScreen() {
+    QWidget* pWindow = m_pWindow;
+    m_outerFor = [pWindow](const WindowFrame& frame) {
+        const QRect available = pWindow->screen()->availableGeometry();
+        QRect outer(frame.Outer().topLeft(), frame.Outer().size().boundedTo(available.size()));
+        outer.moveLeft(
+            std::clamp(outer.left(), available.left(), available.right() + 1 - outer.width()));
+        outer.moveTop(
+            std::clamp(outer.top(), available.top(), available.bottom() + 1 - outer.height()));
+        return outer;
+    };
+    m_bEveryShow = true;
 }
 
 void CFramePlacement::Shown() {
@@ -97,8 +112,7 @@ void CFramePlacement::CheckPlacement() {
         m_nStillLooks = 0;
     }
     // A frame that is where it belongs before the program has moved it needs no watching.
-    const bool bInPlace =
-        IsNormal() && m_nFrameMoves == 0 && frame->Outer() == m_outerFor(frame->margins);
+    const bool bInPlace = IsNormal() && m_nFrameMoves == 0 && frame->Outer() == m_outerFor(*frame);
     if (WindowManagerFramesLater() && !bInPlace && ++m_nStillLooks < FRAME_SETTLE_LOOKS &&
         !bLastLook) {
         return;
@@ -114,7 +128,7 @@ void CFramePlacement::CheckPlacement() {
         return;
     }
     m_frameMargins = frame->margins;
-    const QRect wanted = m_outerFor(frame->margins);
+    const QRect wanted = m_outerFor(*frame);
     if (frame->Outer() == wanted || m_nFrameMoves == FRAME_MOVES || bLastLook) {
         m_placementTimer.stop();
         m_bPlacementPending = false;
@@ -170,6 +184,13 @@ bool CFramePlacement::eventFilter(QObject* pWatched, QEvent* pEvent) {
                 QTimer::singleShot(RESTORE_SETTLE_MS, this, [this] { Shown(); });
             }
             break;
+        case QEvent::Show:
+            if (m_bEveryShow) {
+                // Once the window has its size: a message box takes it as it is shown.
+                m_bPlacementPending = true;
+                QTimer::singleShot(0, this, [this] { Shown(); });
+            }
+            break;
         case QEvent::Close:
             // The last look while the window is still on the screen.
             m_normalRectTimer.stop();
@@ -179,4 +200,22 @@ bool CFramePlacement::eventFilter(QObject* pWatched, QEvent* pEvent) {
             break;
     }
     return false;
+}
+
+QSize AvailableDialogSize(const QWidget* pDialog) {
+    const QWidget* pParent =
+        pDialog->parentWidget() != nullptr ? pDialog->parentWidget()->window() : nullptr;
+    QSize available =
+        (pParent != nullptr ? pParent : pDialog)->screen()->availableGeometry().size();
+    if (pParent != nullptr) {
+        available -= pParent->frameGeometry().size() - pParent->size();
+    }
+    return available;
+}
+
+void KeepDialogOnScreen(QWidget* pDialog) {
+    const QSize size =
+        pDialog->testAttribute(Qt::WA_Resized) ? pDialog->size() : pDialog->sizeHint();
+    pDialog->resize(size.boundedTo(AvailableDialogSize(pDialog)));
+    (new CFramePlacement(pDialog))->KeepOnScreen();
 }

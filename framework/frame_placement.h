@@ -1,8 +1,9 @@
 #pragma once
 
 // Where a top-level window's frame stands: the outer rectangle, caption and borders
-// included, by which the main window's placement is saved and restored, and the middle of
-// the screen for a box shown before there is a main window. Window managers differ: some
+// included, by which the main window's placement is saved and restored, the middle of the
+// screen for a box shown before there is a main window, and the screen's available area
+// for a dialog that might not fit it. Window managers differ: some
 // say beforehand what frame they will draw, some only draw it, some draw it and move the
 // window to a place of their own choosing. So the window is placed by the frame it is
 // promised, and once the window manager has framed it, the frame is measured and the
@@ -29,14 +30,17 @@ class CFramePlacement : public QObject {
     // Before the window is first shown: the outer rectangle of its frame in the normal
     // state. The client area goes where the promised frame puts the frame there.
     void SetNormalOuterRect(const QRect& outer);
-    // The frame, whatever its size, in the middle of the available area of the window's
-    // screen.
-    void CentreOnScreen();
     // After the window has been shown: the frame is checked once the window manager has
     // framed it, in the window's first normal state (a window shown maximised or minimised
     // is checked when it is first restored). A window manager that cannot maximise leaves
     // a maximised window to fill the screen's available area by itself.
     void Shown();
+    // Each time the window is shown, the frame, whatever its size, goes to the middle of
+    // the available area of the window's screen.
+    void CentreOnScreen();
+    // Each time the window is shown, the frame stays where it is, but no larger than the
+    // available area of the window's screen and within it.
+    void KeepOnScreen();
 
     // The outer rectangle of the window in its normal state: where it stands when it is in
     // that state, otherwise the last one it had there (or the one it was given).
@@ -52,11 +56,13 @@ class CFramePlacement : public QObject {
     void NoteNormalRect();
 
     QWidget* m_pWindow;
-    // The outer rectangle wanted for a frame of the given margins.
-    std::function<QRect(const QMargins&)> m_outerFor;
+    // The outer rectangle wanted for the frame as it stands.
+    std::function<QRect(const WindowFrame&)> m_outerFor;
     QRect m_normalOuterRect;
     QMargins m_frameMargins;
     bool m_bPlacementPending = false;
+    // The placement is checked each time the window is shown, not only after the first.
+    bool m_bEveryShow = false;
     int m_nPlacementLooks = 0;
     // The frame at the last look, and for how many looks it has stood still.
     std::optional<WindowFrame> m_lastFrame;
@@ -65,3 +71,12 @@ class CFramePlacement : public QObject {
     QTimer m_placementTimer;
     QTimer m_normalRectTimer;
 };
+
+// The largest size a dialog can have on the screen of its parent window (or its own, for
+// one without a parent): the screen's available area less a frame like the one drawn
+// around the parent.
+QSize AvailableDialogSize(const QWidget* pDialog);
+
+// A dialog no larger than the available area of its screen: sized to fit before it is
+// shown, and kept within the area once its own frame has been drawn.
+void KeepDialogOnScreen(QWidget* pDialog);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "framework/frame_placement.h"
 #include "framework/framework_ids.h"
@@ -33,9 +32,7 @@ void ShowMessageBox(QWidget* pParent, const QString& strText) {
         // No window to centre it over (the program has not started yet): the middle of the
         // screen, frame included, whatever the window manager would choose. The box has
         // its size once it is shown, when its modal loop runs.
-        auto* pPlacement = new CFramePlacement(&box);
-        pPlacement->CentreOnScreen();
-        QTimer::singleShot(0, pPlacement, [pPlacement] { pPlacement->Shown(); });
+        (new CFramePlacement(&box))->CentreOnScreen();
     }
     box.exec();
 }

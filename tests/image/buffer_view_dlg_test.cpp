@@ -14,7 +14,6 @@
 
 #include "app/res/dialog_layouts.h"
 #include "app/res/resource.h"
-#include "framework/dialog_builder.h"
 #include "image/image_buffer.h"
 #include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
@@ -46,7 +45,7 @@ class BufferViewDlgTest : public CImageBufferTest {
         return s_layout;
     }
     static QString Column(const CBufferViewDlg& dlg, int nId) {
-        return static_cast<QPlainTextEdit*>(ControlById(&dlg, nId))->toPlainText();
+        return dlg.Column(nId)->toPlainText();
     }
     static QString FirstAddress(const CBufferViewDlg& dlg) {
         return Column(dlg, IDC_POS).section('\n', 0, 0);
@@ -86,8 +85,10 @@ TEST_F(BufferViewDlgTest, ScrollBarPagesThroughTheImage) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* pBar = dlg.VerticalScrollBar();
-    EXPECT_GE(pBar->geometry().left(), ControlById(&dlg, IDC_ASCII)->geometry().right())
+    const QPlainTextEdit* pAscii = dlg.Column(IDC_ASCII);
+    EXPECT_GE(pBar->geometry().left(), pAscii->mapTo(&dlg, QPoint(pAscii->width(), 0)).x())
         << "the bar sits at the right edge, beside the columns";
+    EXPECT_EQ(pBar->geometry().right(), dlg.rect().right());
 
     pBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(g_dwViewStart, 0x0800u);
@@ -163,10 +164,9 @@ TEST_F(BufferViewDlgTest, ContextMenuAndWheelMoveThePageAndTheThumbTogether) {
                           false);
         QApplication::sendEvent(pWidget, &event);
     };
-    wheel(static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->viewport(), -240);
+    wheel(dlg.Column(IDC_HEX)->viewport(), -240);
     expectInStep(dwHere - 0x500, "wheel over the hexadecimal column");
-    EXPECT_EQ(
-        static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(dlg.Column(IDC_HEX)->verticalScrollBar()->value(), 0);
     wheel(&dlg, 120);
     expectInStep(dwHere - 0x600, "wheel over the window");
 }
@@ -178,7 +178,7 @@ TEST_F(BufferViewDlgTest, PagingKeysMoveThePageAndTheThumbTogether) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* pBar = dlg.VerticalScrollBar();
-    auto* pHex = static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX));
+    auto* pHex = dlg.Column(IDC_HEX);
     const struct {
         QWidget* pTarget;
         Qt::Key key;
