@@ -52,6 +52,8 @@ void CFramePlacement::SetNormalOuterRect(const QRect& outer) {
     // window manager that does not say what frame it will add leaves the frame unknown: the
     // rectangle then goes to the client area until the frame can be measured.
     m_frameMargins = RequestFrameMargins(m_pWindow->windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
+    m_placedMargins = m_frameMargins;
+    m_bWindowManagerSizes = true;
     m_pWindow->setGeometry(outer.marginsRemoved(m_frameMargins));
 }
 
@@ -112,7 +114,7 @@ void CFramePlacement::CheckPlacement() {
         m_nStillLooks = 0;
     }
     // A frame that is where it belongs before the program has moved it needs no watching.
-    const bool bInPlace = IsNormal() && m_nFrameMoves == 0 && frame->Outer() == m_outerFor(*frame);
+    const bool bInPlace = IsNormal() && m_nFrameMoves == 0 && !NeedsMove(*frame);
     if (WindowManagerFramesLater() && !bInPlace && ++m_nStillLooks < FRAME_SETTLE_LOOKS &&
         !bLastLook) {
         return;
@@ -128,8 +130,7 @@ void CFramePlacement::CheckPlacement() {
         return;
     }
     m_frameMargins = frame->margins;
-    const QRect wanted = m_outerFor(*frame);
-    if (frame->Outer() == wanted || m_nFrameMoves == FRAME_MOVES || bLastLook) {
+    if (!NeedsMove(*frame) || m_nFrameMoves == FRAME_MOVES || bLastLook) {
         m_placementTimer.stop();
         m_bPlacementPending = false;
         m_normalOuterRect = frame->Outer();
@@ -137,7 +138,21 @@ void CFramePlacement::CheckPlacement() {
     }
     ++m_nFrameMoves;
     m_lastFrame.reset();
-    m_pWindow->setGeometry(wanted.marginsRemoved(frame->margins));
+    m_placedMargins = frame->margins;
+    m_pWindow->setGeometry(m_outerFor(*frame).marginsRemoved(frame->margins));
+}
+
+bool CFramePlacement::NeedsMove(const WindowFrame& frame) const {
+    const QRect wanted = m_outerFor(frame);
+    if (frame.Outer() == wanted) {
+        return false;
+    }
+    // A window placed by the frame it was promised, whose frame is that and stands where
+    // it was put, has the size the window manager's own rules give it (icewm keeps a
+    // window above its taskbar): moving it again would only have the window manager push
+    // it elsewhere, caption first.
+    return !m_bWindowManagerSizes || frame.margins != m_placedMargins ||
+           frame.Outer().topLeft() != wanted.topLeft();
 }
 
 bool CFramePlacement::IsNormal() const {

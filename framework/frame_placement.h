@@ -53,6 +53,8 @@ class CFramePlacement : public QObject {
     bool IsNormal() const;
     // One look at the frame; stops looking once it has placed the window or given up.
     void CheckPlacement();
+    // The frame is not where it belongs, and the program is to move it.
+    bool NeedsMove(const WindowFrame& frame) const;
     void NoteNormalRect();
 
     QWidget* m_pWindow;
@@ -60,6 +62,11 @@ class CFramePlacement : public QObject {
     std::function<QRect(const WindowFrame&)> m_outerFor;
     QRect m_normalOuterRect;
     QMargins m_frameMargins;
+    // The frame the window was last placed by: the one promised, then the one measured.
+    QMargins m_placedMargins;
+    // The window manager may size the window by rules of its own (not for a box or a
+    // dialog that has to fit the screen).
+    bool m_bWindowManagerSizes = false;
     bool m_bPlacementPending = false;
     // The placement is checked each time the window is shown, not only after the first.
     bool m_bEveryShow = false;
