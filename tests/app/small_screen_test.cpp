@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/res/dialog_layouts.h"
@@ -45,6 +46,21 @@ class SmallScreenTest : public DesktopTest {
     }
 
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // The frame of the modal window that show opens, once it has its size; the window is
+    // then closed.
+    static QRect ModalFrame(const std::function<void()>& show) {
+        QRect frame;
+        QTimer::singleShot(0, [&frame] {
+            QWidget* pModal = QApplication::activeModalWidget();
+            ASSERT_NE(pModal, nullptr);
+            QCoreApplication::processEvents();
+            frame = pModal->frameGeometry();
+            pModal->close();
+        });
+        show();
+        return frame;
+    }
 
     // pWidget, a descendant of pArea's widget, lies wholly in the area's view.
     static bool InView(const QScrollArea* pArea, const QWidget* pWidget) {
@@ -128,30 +144,17 @@ TEST_F(SmallScreenTest, MessageBoxesAndFileDialogsFit) {
     ASSERT_TRUE(Start());
     SetMessageBoxHook(nullptr);
     SetFileDialogHook(nullptr);
-    QRect box;
-    QTimer::singleShot(0, [&box] {
-        QWidget* pBox = QApplication::activeModalWidget();
-        ASSERT_NE(pBox, nullptr);
-        QCoreApplication::processEvents();
-        box = pBox->frameGeometry();
-        pBox->close();
+    const QRect box = ModalFrame([this] {
+        ShowMessageBox(Frame(),
+                       "Fehler-> /home/someone/projects/boards/eprom-images/"
+                       "a-rather-long-name-of-an-image-file-read-from-the-board.bin "
+                       "kann nicht geöffnet werden!");
     });
-    ShowMessageBox(Frame(),
-                   "Fehler-> /home/someone/projects/boards/eprom-images/"
-                   "a-rather-long-name-of-an-image-file-read-from-the-board.bin "
-                   "kann nicht geöffnet werden!");
     EXPECT_TRUE(Available().contains(box)) << box.width() << "x" << box.height();
 
     for (const FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::SaveAs}) {
-        QRect dialog;
-        QTimer::singleShot(0, [&dialog] {
-            QWidget* pDialog = QApplication::activeModalWidget();
-            ASSERT_NE(pDialog, nullptr);
-            QCoreApplication::processEvents();
-            dialog = pDialog->frameGeometry();
-            pDialog->close();
-        });
-        PromptForFileName(Frame(), kind, "image.bin");
+        const QRect dialog =
+            ModalFrame([this, kind] { PromptForFileName(Frame(), kind, "image.bin"); });
         EXPECT_TRUE(Available().contains(dialog)) << dialog.width() << "x" << dialog.height();
     }
 }

@@ -441,6 +441,11 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
                              });
         ASSERT_GT(m_pid, 0);
     }
+    // morvex --simulate's main window, once the window manager has framed it.
+    Window StartMainWindow() {
+        Start({"--simulate"});
+        return FramedWindow(MAIN_TITLE);
+    }
     // The program's window with this title, once the window manager has framed it.
     Window FramedWindow(const std::string& strTitle) {
         std::optional<Window> window;
@@ -505,8 +510,7 @@ using ExtendedHintsTest = WindowManagerTest;
 
 // Under every window manager, with or without the extended hints.
 TEST_P(WindowManagerTest, FirstStartPutsTheFrameOnTheDefaultRectangleWithTheCaptionOnScreen) {
-    Start({"--simulate"});
-    const Window window = FramedWindow(MAIN_TITLE);
+    const Window window = StartMainWindow();
     // 740 pixels wide, centred, the screen's height: caption and borders included, so the
     // caption starts at the top of the screen rather than above it.
     const Rect expected{SCREEN_WIDTH / 2 - 370, 0, SCREEN_WIDTH / 2 + 370, SCREEN_HEIGHT};
@@ -518,8 +522,7 @@ TEST_P(WindowManagerTest, FirstStartPutsTheFrameOnTheDefaultRectangleWithTheCapt
 // "Max" 1: maximised at start, by the program itself where the window manager cannot.
 TEST_P(WindowManagerTest, MaxStartFillsTheWorkArea) {
     StoreSettings("Rect=0100 0050 0900 0650\nMax=1\n");
-    Start({"--simulate"});
-    const Window window = FramedWindow(MAIN_TITLE);
+    const Window window = StartMainWindow();
     ExpectMaximized(window);
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(Stored("Max"), "1");
@@ -550,15 +553,13 @@ TEST_P(WindowManagerTest, StartFailureWaitsInABoxInTheMiddleOfTheScreen) {
 // saves it unchanged; a frame dragged elsewhere is saved where it was left.
 TEST_P(ExtendedHintsTest, SavedRectIsTheFrameAndAMovedFrameIsSavedAgain) {
     StoreSettings("Rect=0100 0050 0900 0650\n");
-    Start({"--simulate"});
-    const Window window = FramedWindow(MAIN_TITLE);
+    const Window window = StartMainWindow();
     const Rect expected{100, 50, 900, 650};
     EXPECT_EQ(FrameReaches(window, expected), expected);
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(Stored("Rect"), "0100 0050 0900 0650") << "unchanged by a run that moved nothing";
 
-    Start({"--simulate"});
-    const Window again = FramedWindow(MAIN_TITLE);
+    const Window again = StartMainWindow();
     EXPECT_EQ(FrameReaches(again, expected), expected) << "the saved text restores the same frame";
     m_pDesktop->MoveFrame(again, 200, 70);
     const Rect moved{200, 70, 1000, 670};
@@ -571,8 +572,7 @@ TEST_P(ExtendedHintsTest, SavedRectIsTheFrameAndAMovedFrameIsSavedAgain) {
 // maximised one; the next start is maximised, and restoring it gives that rectangle.
 TEST_P(ExtendedHintsTest, ClosedWhileMaximisedSavesTheNormalRectangle) {
     StoreSettings("Rect=0100 0050 0900 0650\n");
-    Start({"--simulate"});
-    const Window window = FramedWindow(MAIN_TITLE);
+    const Window window = StartMainWindow();
     const Rect normal{100, 50, 900, 650};
     EXPECT_EQ(FrameReaches(window, normal), normal);
     m_pDesktop->Maximize(window, true);
@@ -582,8 +582,7 @@ TEST_P(ExtendedHintsTest, ClosedWhileMaximisedSavesTheNormalRectangle) {
     EXPECT_EQ(Stored("Icon"), "0");
     EXPECT_EQ(Stored("Rect"), "0100 0050 0900 0650");
 
-    Start({"--simulate"});
-    const Window again = FramedWindow(MAIN_TITLE);
+    const Window again = StartMainWindow();
     ExpectMaximized(again);
     m_pDesktop->Maximize(again, false);
     EXPECT_EQ(FrameReaches(again, normal), normal);
