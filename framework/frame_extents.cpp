@@ -79,7 +79,7 @@ std::optional<QMargins> FrameExtents(Display* pDisplay, Window window) {
     return margins;
 }
 
-// The window that window manager's frame is made of: the ancestor of window that is a
+// The window the window manager's frame is made of: the ancestor of window that is a
 // child of the root. window itself where no window manager has reparented it.
 Window TopLevelAncestor(Display* pDisplay, Window window, Window root) {
     for (;;) {

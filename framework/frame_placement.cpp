@@ -51,10 +51,9 @@ void CFramePlacement::SetNormalOuterRect(const QRect& outer) {
     // Qt places a window by its client area, which the window manager takes as given. A
     // window manager that does not say what frame it will add leaves the frame unknown: the
     // rectangle then goes to the client area until the frame can be measured.
-    m_frameMargins = RequestFrameMargins(m_pWindow->windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
-    m_placedMargins = m_frameMargins;
+    m_placedMargins = RequestFrameMargins(m_pWindow->windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
     m_bWindowManagerSizes = true;
-    m_pWindow->setGeometry(outer.marginsRemoved(m_frameMargins));
+    m_pWindow->setGeometry(outer.marginsRemoved(m_placedMargins));
 }
 
 void CFramePlacement::CentreOnScreen() {
@@ -129,7 +128,6 @@ void CFramePlacement::CheckPlacement() {
         }
         return;
     }
-    m_frameMargins = frame->margins;
     if (!NeedsMove(*frame) || m_nFrameMoves == FRAME_MOVES || bLastLook) {
         m_placementTimer.stop();
         m_bPlacementPending = false;
@@ -165,7 +163,6 @@ void CFramePlacement::NoteNormalRect() {
         return;
     }
     if (const std::optional<WindowFrame> frame = MeasureWindowFrame(m_pWindow, true)) {
-        m_frameMargins = frame->margins;
         m_normalOuterRect = frame->Outer();
     }
 }

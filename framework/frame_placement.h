@@ -3,13 +3,14 @@
 // Where a top-level window's frame stands: the outer rectangle, caption and borders
 // included, by which the main window's placement is saved and restored, the middle of the
 // screen for a box shown before there is a main window, and the screen's available area
-// for a dialog that might not fit it. Window managers differ: some
-// say beforehand what frame they will draw, some only draw it, some draw it and move the
-// window to a place of their own choosing. So the window is placed by the frame it is
-// promised, and once the window manager has framed it, the frame is measured and the
-// window moved once to where its frame belongs. The normal rectangle (neither maximised
-// nor minimised) is followed while the window is in its normal state, so that a window
-// closed maximised or minimised still knows where it will be restored to.
+// for a dialog that might not fit it. Window managers differ: some say beforehand what
+// frame they will draw, some only draw it, some draw it and move the window to a place of
+// their own choosing. So the window is placed by the frame it is promised, and once the
+// window manager has framed it and the frame stands still, the frame is measured and the
+// window moved to where its frame belongs (once more, should the window manager undo that
+// while it is still framing the window). The normal rectangle (neither maximised nor
+// minimised) is followed while the window is in its normal state, so that a window closed
+// maximised or minimised still knows where it will be restored to.
 
 #include <QMargins>
 #include <QObject>
@@ -61,7 +62,6 @@ class CFramePlacement : public QObject {
     // The outer rectangle wanted for the frame as it stands.
     std::function<QRect(const WindowFrame&)> m_outerFor;
     QRect m_normalOuterRect;
-    QMargins m_frameMargins;
     // The frame the window was last placed by: the one promised, then the one measured.
     QMargins m_placedMargins;
     // The window manager may size the window by rules of its own (not for a box or a

@@ -34,6 +34,7 @@
 // After the standard headers: Xlib defines macros (Bool, Status, None) freely.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -183,6 +184,9 @@ class CVirtualDesktop {
             return std::string(m_manager.pszPath) +
                    " ended at start: " + ReadWholeFile(m_dir.PathOf("wm.err"));
         }
+        if (!FramesAWindow()) {
+            return std::string(m_manager.pszPath) + " frames no window";
+        }
         return std::string();
     }
 
@@ -291,6 +295,31 @@ class CVirtualDesktop {
         }
         return !m_manager.bExtendedHints ||
                !Property(DefaultRootWindow(m_pDisplay), Atom("_NET_SUPPORTING_WM_CHECK")).empty();
+    }
+
+    // openbox can lose a window mapped in the moment after it has taken the screen: the
+    // desktop is ready once the window manager has framed a window of the test's own.
+    bool FramesAWindow() const {
+        const Window root = DefaultRootWindow(m_pDisplay);
+        const Window probe = XCreateSimpleWindow(m_pDisplay, root, 0, 0, 10, 10, 0, 0, 0);
+        // A place of its own: twm has the user place a window that has none, and holds the
+        // whole server until the user has.
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.width = 10;
+        hints.height = 10;
+        XSetWMNormalHints(m_pDisplay, probe, &hints);
+        const bool bFramed = ::WaitFor(
+            [&] {
+                // Asked again until it is done, in case the window manager lost the request.
+                XMapWindow(m_pDisplay, probe);
+                XFlush(m_pDisplay);
+                return FrameOf(probe).has_value();
+            },
+            WAIT_LIMIT);
+        XDestroyWindow(m_pDisplay, probe);
+        XFlush(m_pDisplay);
+        return bFramed;
     }
 
     void SendToRoot(Window client, const char* pszMessage, std::vector<long> data) const {
