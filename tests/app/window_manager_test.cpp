@@ -76,8 +76,6 @@ struct Rect {
     int left, top, right, bottom;
     bool operator==(const Rect&) const = default;
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
     bool Contains(const Rect& inner) const {
         return left <= inner.left && top <= inner.top && right >= inner.right &&
                bottom >= inner.bottom;
