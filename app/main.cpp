@@ -121,6 +121,7 @@ int main(int argc, char* argv[]) {
     }
     StartupOptions startup;
     startup.imageFile = commandLine.imageFile;
+    startup.wChipType = StartChipType(portOptions);
     if (pSession->SimulatedBoard() != nullptr) {
         startup.strBoardNote = QString::fromStdString(pSession->Description());
     }

@@ -14,13 +14,15 @@ MORVEX_RUN_PACKAGES=(
     fonts-liberation2
 )
 
-# What the tests need besides: a virtual display with a window manager, the package checks,
-# and a real kernel in QEMU with its parallel-port modules for the test of the real port.
+# What the tests need besides: a virtual display with window managers of each kind (openbox,
+# icewm and fluxbox, which keep to the extended hints each in its own way, and twm, which
+# knows none of them), the package checks, and a real kernel in QEMU with its
+# parallel-port modules for the test of the real port.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
     # srecord's srec_cat: the record files it writes, and its own reading of them
     srecord
-    xvfb xauth openbox
+    xvfb xauth openbox icewm fluxbox twm
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
 )

@@ -51,8 +51,16 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
     return true;
 }
 
+// Built by appending: GCC 12 at -O3 warns of an overlapping copy (-Wrestrict) inside
+// libstdc++ for "\"" + std::string(...) (GCC bug 105651), a false positive that stops a
+// build with warnings as errors.
 std::string Quoted(std::string_view strText) {
-    return "\"" + std::string(strText) + "\"";
+    std::string strQuoted;
+    strQuoted.reserve(strText.size() + 2);
+    strQuoted += '"';
+    strQuoted += strText;
+    strQuoted += '"';
+    return strQuoted;
 }
 
 // The options of the simulated board and of the link, one parser each: the value after
