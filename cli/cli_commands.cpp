@@ -13,7 +13,7 @@
 #include "operations/compare_eprom.h"
 #include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -83,8 +83,8 @@ void PrintDifferences(CCliHost& host, const ChipScan& scan, const char* pszStatu
     host.PrintLine(strStatus);
 }
 
-// "-" on a terminal would wait for an image typed in, and the stop signals, which restart
-// an interrupted read, would not end that wait: an image comes through a pipe or a file.
+// "-" on a terminal would wait for an image typed in, which nobody can type: an image
+// comes through a pipe or a file.
 bool IsTypedIn(const std::string& strFile, std::string& strError) {
     if (strFile != "-" || ::isatty(STDIN_FILENO) == 0) {
         return false;
@@ -212,6 +212,11 @@ int RunRead(const CliOptions& options, CCliHost& host) {
 }  // namespace
 
 int RunChipCommand(const CliOptions& options, CCliHost& host) {
+    // A stop signal that came before the image is opened must not let the open wait for a
+    // FIFO's writer; one that came while it was read ends the command before the chip.
+    if (IsOperationStopRequested()) {
+        return EXIT_REFUSED;
+    }
     if (options.command == CliCommand::Write || options.command == CliCommand::Compare) {
         if (const int nCode = LoadImage(options, host); nCode != EXIT_SUCCEEDED) {
             return nCode;

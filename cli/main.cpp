@@ -2,7 +2,6 @@
 // without a display.
 
 #include <signal.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,9 +18,9 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/stop_signals.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
+#include "platform/stop_signals.h"
 #include "session/port_session.h"
 
 namespace {
@@ -44,6 +43,13 @@ CliTerminal TerminalOf(const CliOptions& options) {
     const char* pszTerm = std::getenv("TERM");
     return pszTerm != nullptr && std::strcmp(pszTerm, "dumb") == 0 ? CliTerminal::Dumb
                                                                    : CliTerminal::Ansi;
+}
+
+// A stop signal decides the exit status, also one that ended a wait for a file or came
+// while the files were written at the end: 128 + its number.
+int WithStopSignal(int nCode) {
+    const int nSignal = ReceivedStopSignal();
+    return nSignal != 0 ? 128 + nSignal : nCode;
 }
 
 // The ports first, then every privilege given up, then everything else.
@@ -84,7 +90,7 @@ int RunOnBoard(const CliOptions& options) {
     }
     std::unique_ptr<CPortSession> pSession = OpenSession(options);
     if (!pSession) {
-        return EXIT_REFUSED;
+        return WithStopSignal(EXIT_REFUSED);
     }
     if (const char* pszFailure = AllocateImageBuffer()) {
         std::fprintf(stderr, "%s\n", pszFailure);
@@ -100,9 +106,8 @@ int RunOnBoard(const CliOptions& options) {
     // The programming voltage off, whatever happened.
     IdleControlLines();
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        std::fprintf(stderr, "morvex-cli: SIG%s: stopped at address %lx, control lines idle\n",
-                     sigabbrev_np(nSignal), static_cast<unsigned long>(g_dwAddress));
-        nCode = 128 + nSignal;
+        std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
+                     StopSignalName(nSignal).c_str(), static_cast<unsigned long>(g_dwAddress));
     }
     std::string strError;
     if (!pSession->Close(strError)) {
@@ -121,7 +126,7 @@ int RunOnBoard(const CliOptions& options) {
         }
     }
     ReleaseImageBuffer();
-    return nCode;
+    return WithStopSignal(nCode);
 }
 
 }  // namespace
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
             return EXIT_REFUSED;
         }
-        return RunSum(options, stdout, stderr);
+        return WithStopSignal(RunSum(options, stdout, stderr));
     }
     return RunOnBoard(options);
 }

@@ -27,8 +27,8 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/stop_request.h"
 #include "platform/operation_host.h"
+#include "platform/stop_request.h"
 #include "platform/win_types.h"
 
 enum class OperationOutcome { Succeeded, ChipFailed, EarlyCheckFailed, Stopped };
