@@ -68,8 +68,7 @@ std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
     // A chip read whose image cannot be kept is not started.
     int nError = 0;
     if (options.command == CliCommand::Read && options.files.front() != "-" &&
-        !CFileReplacement::CanOpen(options.files.front(), CFileReplacement::Links::Follow,
-                                   nError)) {
+        !CFileReplacement::CanOpen(options.files.front(), nError)) {
         std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
                      options.files.front().c_str(), std::strerror(nError));
         return nullptr;

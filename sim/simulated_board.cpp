@@ -318,11 +318,3 @@ void CSimulatedBoard::SetPulsesNeeded(unsigned nPulses) {
 void CSimulatedBoard::SetStuckBit(DWORD dwAddress, BYTE byMask, bool bHigh) {
     m_chip.SetStuckBit(dwAddress, byMask, bHigh);
 }
-
-bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string& strError) {
-    return m_chip.Load(strPath, strError);
-}
-
-bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string& strError) const {
-    return m_chip.Save(strPath, strError);
-}

@@ -294,7 +294,8 @@ TEST_F(MorvexCliTest, TheSimulatedBoardAnswersOnItsPortOnly) {
     CliResult result = run({"write", strImage});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strErr.substr(0, 21), "write-error at adr:0\n");
-    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x10000, '\xFF'));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("chip.bin")))
+        << "the chip stayed erased: there was nothing to keep";
 
     result = run({"--port=lpt2", "write", strImage});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -431,7 +432,7 @@ TEST_F(MorvexCliTest, ImageLongerThanTheDeviceIsRefusedUnlessForced) {
     EXPECT_EQ(result.strErr, "morvex-cli: " + strPath +
                                  " holds 16384 bytes, more than the 8192 of a 27C64; --force "
                                  "programs it anyway\n");
-    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("chip.bin"))) << "the chip was not touched";
 
     result = Run({arguments[0], arguments[1], "--force", arguments[2], strPath});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -578,7 +579,8 @@ TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
         EXPECT_EQ(result.nExitCode, 2);
         EXPECT_EQ(result.strErr, c.strErr);
     }
-    const CliResult result = Run({"sum", strBad, strMissing, strBig, PathOf("chip.bin")});
+    const std::string strErased = WriteBytes("erased.bin", std::string(0x8000, '\xFF'));
+    const CliResult result = Run({"sum", strBad, strMissing, strBig, strErased});
     EXPECT_EQ(result.nExitCode, 2);
     EXPECT_EQ(result.strErr, "morvex-cli: " + strBad +
                                  ": line 2: bad checksum 0xAB, expected 0xA9\nmorvex-cli: cannot "
@@ -586,7 +588,7 @@ TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
                                  strMissing + ": No such file or directory\nmorvex-cli: " + strBig +
                                  " holds 70000 bytes, more than an image of 65536\n");
     EXPECT_EQ(result.strOut,
-              ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + PathOf("chip.bin") + "\n")
+              ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + strErased + "\n")
         << "the files that can be read are summed";
 }
 
