@@ -3,16 +3,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,9 +34,11 @@
 #include "tests/support/byte_pattern.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/other_user.h"
 #include "tests/support/port_fixture.h"
 #include "tests/support/recording_port_io.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -53,8 +60,23 @@ class MorvexCliTest : public ::testing::Test {
     CliResult Finish(pid_t pid) const {
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
+        return ResultOf(nStatus);
+    }
+    // Finish, for a program that must end within 10 s: one that does not is killed, and
+    // the test fails.
+    CliResult FinishSoon(pid_t pid) const {
+        int nStatus = 0;
+        if (!WaitFor([&] { return ::waitpid(pid, &nStatus, WNOHANG) == pid; },
+                     std::chrono::seconds(10))) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &nStatus, 0);
+            ADD_FAILURE() << "the program did not end";
+        }
+        return ResultOf(nStatus);
+    }
+    CliResult ResultOf(int nWaitStatus) const {
         CliResult result;
-        result.nExitCode = ExitCodeOf(nStatus);
+        result.nExitCode = ExitCodeOf(nWaitStatus);
         result.strOut = ReadWholeFile(PathOf("stdout"));
         result.strErr = ReadWholeFile(PathOf("stderr"));
         return result;
@@ -391,6 +413,136 @@ TEST_F(MorvexCliTest, EveryCatchableEndingDuringAWriteLeavesTheBoardIdle) {
         EXPECT_EQ(strChip.substr(0, ulStopped), strImage.substr(0, ulStopped));
         EXPECT_EQ(strChip.substr(ulStopped), std::string(0x10000 - ulStopped, '\xFF'));
     }
+}
+
+// A wait for a file or a stream ends with a stop signal as an operation does: SIGTERM while
+// the program waits on a FIFO without its other end (the trace, the simulated chip's file,
+// the image to program, the image read) or on a pipe that stays silent ends it with exit
+// status 143, and leaves no file behind.
+TEST_F(MorvexCliTest, ASignalEndsAWaitForAFileOrAStream) {
+    const std::string strFifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    int anSilentPipe[2];
+    ASSERT_EQ(::pipe(anSilentPipe), 0);
+    const struct {
+        const char* pszCase;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"--trace=FIFO", {"--simulate", "--trace=" + strFifo, "empty"}},
+        {"--sim-chip=FIFO", {"--simulate", "--sim-chip=" + strFifo, "empty"}},
+        {"write FIFO", {"--simulate", "--sim-chip=" + PathOf("chip.bin"), "write", strFifo}},
+        {"read FIFO", {"--simulate=27C64", "--sim-chip=" + PathOf("chip.bin"), "read", strFifo}},
+        {"write - from a silent pipe",
+         {"--simulate", "--sim-chip=" + PathOf("chip.bin"), "write", "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        const pid_t pid = StartProgram(MORVEX_CLI_PATH, c.arguments, PathOf("stdout"),
+                                       PathOf("stderr"), [&] { ::dup2(anSilentPipe[0], 0); });
+        ASSERT_TRUE(WaitFor([&] { return SleepsCatching(pid, MORVEX_CLI_PATH, SIGTERM); },
+                            std::chrono::seconds(10)));
+        ::kill(pid, SIGTERM);
+        const CliResult result = FinishSoon(pid);
+        EXPECT_EQ(result.nExitCode, 128 + SIGTERM) << result.strErr;
+        EXPECT_NE(result.strErr.find("Interrupted system call"), std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf("")), {}), 3)
+            << "the FIFO, standard output and standard error only";
+    }
+    ::close(anSilentPipe[0]);
+    ::close(anSilentPipe[1]);
+}
+
+// A signal that comes while the simulated chip is written back at the end lets the
+// write-back complete, and then the exit status names it. fanotify holds the write-back's
+// first open until the signal is there.
+TEST_F(MorvexCliTest, ASignalDuringTheWriteBackIsHonouredOnceItIsComplete) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hold the write-back with fanotify";
+    }
+    const std::string strChips = PathOf("chips");
+    std::filesystem::create_directory(strChips);
+    const std::string strChip = WriteBytes("chips/chip.bin", std::string(0x2000, '\0'));
+    const int nFanotify = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    ASSERT_GE(nFanotify, 0) << std::strerror(errno);
+    ASSERT_EQ(::fanotify_mark(nFanotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                              strChips.c_str()),
+              0)
+        << std::strerror(errno);
+    const pid_t pid = Start({"--simulate=27C64", "--sim-chip=" + strChip, "--sim-erase", "empty"});
+    // Every open in the folder waits for the test's answer; the program's first one is the
+    // write-back's, which gets its answer only once SIGTERM is pending.
+    bool bSignalled = false;
+    WaitFor(
+        [&] {
+            pollfd ready{nFanotify, POLLIN, 0};
+            std::array<char, 4096> events{};
+            const ssize_t nRead =
+                ::poll(&ready, 1, 100) > 0 ? ::read(nFanotify, events.data(), events.size()) : 0;
+            auto* pEvent = reinterpret_cast<fanotify_event_metadata*>(events.data());
+            for (ssize_t nLeft = nRead; FAN_EVENT_OK(pEvent, nLeft);
+                 pEvent = FAN_EVENT_NEXT(pEvent, nLeft)) {
+                if (pEvent->pid == pid && !bSignalled) {
+                    ::kill(pid, SIGTERM);
+                    bSignalled = true;
+                }
+                const fanotify_response answer{pEvent->fd, FAN_ALLOW};
+                [[maybe_unused]] const ssize_t nWritten =
+                    ::write(nFanotify, &answer, sizeof answer);
+                ::close(pEvent->fd);
+            }
+            return bSignalled;
+        },
+        std::chrono::seconds(10));
+    ::close(nFanotify);
+    const CliResult result = FinishSoon(pid);
+    EXPECT_TRUE(bSignalled) << "the write-back opened nothing";
+    EXPECT_EQ(result.nExitCode, 128 + SIGTERM) << result.strErr;
+    EXPECT_EQ(result.strOut, "is empty\n");
+    EXPECT_EQ(ReadWholeFile(strChip), std::string(0x2000, '\xFF')) << "the write-back completed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strChips), {}), 1);
+}
+
+// The chip goes back to its file only when it changed: a compare and a blank check of a
+// chip whose file lies on a read-only filesystem end as they found the chip, while a run
+// that changed the chip (here: erased it) says that its file could not be written.
+TEST_F(MorvexCliTest, AnUnchangedChipIsNotWrittenBack) {
+    if (!CanActAsOtherUser()) {
+        GTEST_SKIP() << NEEDS_ROOT;
+    }
+    const std::string strFolder = PathOf("read-only");
+    std::filesystem::create_directory(strFolder);
+    const std::string strImage = BytePatternText(0x8000, 3);
+    const std::string strChip = WriteBytes("read-only/chip.bin", strImage);
+    const std::string strImagePath = WriteBytes("image.bin", strImage);
+    const auto ReadOnlyFolder = [&] {
+        if (!TakePrivateMounts() ||
+            ::mount(strFolder.c_str(), strFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, strFolder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            ::_exit(99);
+        }
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int nExitCode;
+    } cases[] = {
+        {{"compare", strImagePath}, 0},
+        {{"empty"}, 1},
+        {{"--sim-erase", "empty"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments = {"--simulate=27C256", "--sim-chip=" + strChip};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliResult result = Finish(StartProgram(MORVEX_CLI_PATH, arguments, PathOf("stdout"),
+                                                     PathOf("stderr"), ReadOnlyFolder));
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
+        EXPECT_EQ(result.strErr.find("Read-only file system") != std::string::npos,
+                  c.nExitCode == 2)
+            << result.strErr;
+    }
+    EXPECT_EQ(ReadWholeFile(strChip), strImage);
 }
 
 // A copy installed setuid (or setgid) would open every file with its owner's rights: it

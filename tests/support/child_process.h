@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,4 +42,27 @@ inline pid_t StartProgram(const char* pszProgram, const std::vector<std::string>
 // it, from waitpid's status.
 inline int ExitCodeOf(int nWaitStatus) {
     return WIFEXITED(nWaitStatus) ? WEXITSTATUS(nWaitStatus) : -WTERMSIG(nWaitStatus);
+}
+
+// Whether the started program (already running pszProgram, not the child before its exec)
+// sleeps in the kernel with its own handler for nSignal in place: a program that waits for
+// a file or a stream once its handlers are set up.
+inline bool SleepsCatching(pid_t pid, const char* pszProgram, int nSignal) {
+    const std::string strProc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (std::filesystem::read_symlink(strProc + "/exe", error) !=
+        std::filesystem::canonical(pszProgram, error)) {
+        return false;
+    }
+    std::ifstream status(strProc + "/status");
+    bool bSleeps = false;
+    bool bCatches = false;
+    for (std::string strLine; std::getline(status, strLine);) {
+        if (strLine.starts_with("State:")) {
+            bSleeps = strLine.find("(sleeping)") != std::string::npos;
+        } else if (strLine.starts_with("SigCgt:")) {
+            bCatches = (std::stoull(strLine.substr(7), nullptr, 16) >> (nSignal - 1) & 1) != 0;
+        }
+    }
+    return bSleeps && bCatches;
 }
