@@ -201,7 +201,7 @@ TEST_F(FormOperationsTest, SigtermWhileABoxIsOpenClosesTheBoxAndTheWindow) {
     ASSERT_TRUE(shutdownSignals.Install([this] { m_pApp->OnShutdownSignal(); }));
     // While the box of a failed compare is up, the view waits in it; the signal arrives.
     m_pBoard->ChipCells()[0x20] = 0x00;
-    m_onMessageBox = [this] {
+    m_onMessageBox = [] {
         std::raise(SIGTERM);
         QTest::qWait(20);
     };

@@ -207,6 +207,43 @@ class CVirtualDesktop {
         XFlush(m_pDisplay);
     }
 
+    // Waits until the program has handled every event the server sent it before now (a
+    // move, say): it answers a _NET_WM_PING only after them. False when no answer came.
+    bool ProgramCaughtUp(Window client) const {
+        const Window root = DefaultRootWindow(m_pDisplay);
+        const Atom protocols = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(m_pDisplay, "_NET_WM_PING", False);
+        static long s_lStamp = 0;
+        const long lStamp = ++s_lStamp;
+        // The answer goes to the root window, to whoever listens there (Qt sends it to those
+        // who select StructureNotify).
+        XSelectInput(m_pDisplay, root, StructureNotifyMask);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = client;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = lStamp;
+        event.xclient.data.l[2] = static_cast<long>(client);
+        XSendEvent(m_pDisplay, client, False, NoEventMask, &event);
+        XFlush(m_pDisplay);
+        const bool bAnswered = WaitFor([&] {
+            while (XPending(m_pDisplay) > 0) {
+                XEvent answer{};
+                XNextEvent(m_pDisplay, &answer);
+                if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                    answer.xclient.data.l[0] == static_cast<long>(ping) &&
+                    answer.xclient.data.l[1] == lStamp) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        XSelectInput(m_pDisplay, root, NoEventMask);
+        return bAnswered;
+    }
+
     // The window's close box, as the window manager reports a click on it.
     void Close(Window client) const {
         XEvent event{};
@@ -398,6 +435,9 @@ TEST_F(WindowManagerTest, SavedRectIsTheFrameAndAMovedFrameIsSavedAgain) {
     s_pDesktop->MoveFrame(again, 200, 70);
     const Rect moved{200, 70, 1000, 670};
     EXPECT_EQ(FrameReaches(again, moved), moved);
+    // The server has moved the frame; the program learns it from an event, which it must
+    // have handled before SIGTERM asks it to save where it is.
+    EXPECT_TRUE(s_pDesktop->ProgramCaughtUp(again));
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(StoredRect(), "0200 0070 1000 0670");
 }
