@@ -553,6 +553,10 @@ TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
     if ((fileSystem.f_flag & ST_NOSUID) != 0) {
         GTEST_SKIP() << "the test folder lies on a file system mounted nosuid";
     }
+#ifdef MORVEX_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot run set-id: LeakSanitizer "
+                    "cannot inspect a process whose ids differ, and it reads no options there";
+#endif
     for (const mode_t mode : {04755, 02755}) {
         const std::string strCopy = PathOf("morvex-cli-copy");
         std::filesystem::copy_file(MORVEX_CLI_PATH, strCopy,
