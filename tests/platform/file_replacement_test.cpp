@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -247,48 +245,43 @@ TEST_F(FileReplacementTest, AUserSavesFilesOfOthersWithoutTakingThemOver) {
 }
 
 // A failure while the complete copy is written leaves the file as it was; one while the
-// file itself is rewritten says where the complete copy is.
+// file itself is rewritten says where the complete copy is. The user may not write the
+// file's folder, so the copy goes to the temp folder; a small filesystem (mounted in a
+// namespace of the test's own) fills up, first the one of the copy, then the file's.
 TEST_F(FileReplacementTest, AFailedSaveInPlaceLosesNothing) {
     if (!CanActAsOtherUser()) {
         GTEST_SKIP() << NEEDS_ROOT;
     }
     const std::string strBig(0x10000, 'b');
-    const std::string strPath = Write("image.bin", "former contents");
-    ASSERT_EQ(::chown(strPath.c_str(), OTHER_USER, OTHER_GROUP), 0);
-    struct rlimit former {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &former), 0);
-    struct rlimit limited = former;
-    limited.rlim_cur = 4096;
-    const auto formerHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    std::string strCopy;
-    const int nError = Save(strPath, strBig, &strCopy);
-    ::setrlimit(RLIMIT_FSIZE, &former);
-    std::signal(SIGXFSZ, formerHandler);
-    EXPECT_EQ(nError, EFBIG);
-    EXPECT_EQ(strCopy, "");
-    EXPECT_EQ(ReadWholeFile(strPath), "former contents");
-    EXPECT_EQ(EntriesIn(m_dir.Path()), 1u);
-
-    // The file on a filesystem too small for the new contents, in a folder the user may not
-    // write: the copy goes to the temp folder, and stays there.
+    const std::string strFolder = PathOf("folder");
     const std::string strSmall = PathOf("small");
+    const std::string strSmallCopies = PathOf("small-copies");
     const std::string strCopies = PathOf("copies");
-    std::filesystem::create_directory(strSmall);
-    std::filesystem::create_directory(strCopies);
+    for (const std::string& strMade : {strFolder, strSmall, strSmallCopies, strCopies}) {
+        std::filesystem::create_directory(strMade);
+    }
     std::filesystem::permissions(strCopies, std::filesystem::perms::all);
+    const std::string strFile = Write("folder/image.bin", "former contents");
+    std::filesystem::permissions(strFile, std::filesystem::perms(0666));
+    std::filesystem::permissions(strFolder, std::filesystem::perms(0555));
     const std::string strReport = RunInChild([&]() -> std::string {
         if (!TakePrivateMounts() ||
-            ::mount("tmpfs", strSmall.c_str(), "tmpfs", 0, "size=8k,mode=0555") != 0) {
-            return std::string("cannot mount a small filesystem: ") + std::strerror(errno);
+            ::mount("tmpfs", strSmall.c_str(), "tmpfs", 0, "size=8k,mode=0555") != 0 ||
+            ::mount("tmpfs", strSmallCopies.c_str(), "tmpfs", 0, "size=8k,mode=0777") != 0) {
+            return std::string("cannot mount small filesystems: ") + std::strerror(errno);
         }
         const std::string strSmallFile = strSmall + "/image.bin";
         std::ofstream(strSmallFile) << "former contents";
         if (::chmod(strSmallFile.c_str(), 0666) != 0 ||
-            ::setenv("TMPDIR", strCopies.c_str(), 1) != 0 || !BecomeOtherUser()) {
-            return "cannot prepare the file";
+            ::setenv("TMPDIR", strSmallCopies.c_str(), 1) != 0 || !BecomeOtherUser()) {
+            return "cannot prepare the files";
         }
         std::string strKept;
+        if (Save(strFile, strBig, &strKept) != ENOSPC || !strKept.empty() ||
+            ReadWholeFile(strFile) != "former contents") {
+            return "a copy that could not be written cost the file";
+        }
+        ::setenv("TMPDIR", strCopies.c_str(), 1);
         if (Save(strSmallFile, strBig, &strKept) != ENOSPC) {
             return "the save did not fail with ENOSPC";
         }
@@ -298,7 +291,8 @@ TEST_F(FileReplacementTest, AFailedSaveInPlaceLosesNothing) {
         return ReadWholeFile(strKept) == strBig ? "" : "the copy is not complete";
     });
     EXPECT_EQ(strReport, "");
-    EXPECT_EQ(EntriesIn(strCopies), 1u);
+    EXPECT_EQ(EntriesIn(strFolder), 1u);
+    EXPECT_EQ(EntriesIn(strCopies), 1u) << "the complete copy stays";
 }
 
 // A link is followed by the kernel, with what the kernel refuses refused: here a mount

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,4 +66,36 @@ inline bool SleepsCatching(pid_t pid, const char* pszProgram, int nSignal) {
         }
     }
     return bSleeps && bCatches;
+}
+
+// Runs body in a forked child, so that what it changes about the process (its ids, its
+// mounts, its capabilities) stays there. The text body returns (for most tests: empty when
+// everything held, otherwise what failed), and a note when the child did not end as it
+// should.
+inline std::string RunInChild(const std::function<std::string()>& body) {
+    int anPipe[2];
+    if (::pipe(anPipe) != 0) {
+        return "no pipe for the child's report";
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(anPipe[0]);
+        const std::string strReport = body();
+        [[maybe_unused]] const ssize_t nWritten =
+            ::write(anPipe[1], strReport.data(), strReport.size());
+        ::_exit(0);
+    }
+    ::close(anPipe[1]);
+    std::string strReport;
+    std::array<char, 256> buffer{};
+    for (ssize_t nRead; (nRead = ::read(anPipe[0], buffer.data(), buffer.size())) > 0;) {
+        strReport.append(buffer.data(), static_cast<std::size_t>(nRead));
+    }
+    ::close(anPipe[0]);
+    int nStatus = 0;
+    if (pid < 0 || ::waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus) ||
+        WEXITSTATUS(nStatus) != 0) {
+        strReport += " (the child did not end normally)";
+    }
+    return strReport;
 }
