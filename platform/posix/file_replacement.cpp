@@ -99,8 +99,8 @@ std::size_t NameMax(int nFolder) {
                : NAME_MAX;
 }
 
-// Whether a temporary name beside strName fits the folder: at least one character of the
-// name and the random part.
+// Whether the folder's filesystem takes a temporary name: at least one character of the
+// target's name and the random part.
 bool TemporaryNameFits(int nFolder) {
     return NameMax(nFolder) > RANDOM_PART;
 }
@@ -140,6 +140,8 @@ bool HasExtendedAttributes(int nFolder, const std::string& strName) {
 // Whether a new file renamed into the place of this regular file would be the same file in
 // all but its contents: the owner and group a new file gets, one link, no extended
 // attributes, and a folder the user may write whose sticky bit cannot refuse the rename.
+// The user must also be allowed to write the file itself: a read-only file is refused, as
+// an open for writing refuses it, rather than replaced behind its back.
 bool RenameKeepsIdentity(int nFolder, const std::string& strName, const struct stat& file) {
     struct stat folder {};
     if (::fstat(nFolder, &folder) != 0) {
@@ -149,8 +151,9 @@ bool RenameKeepsIdentity(int nFolder, const std::string& strName, const struct s
     const gid_t newGroup = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : ::getegid();
     return file.st_nlink == 1 && file.st_uid == ::geteuid() && file.st_gid == newGroup &&
            (folder.st_mode & S_ISVTX) == 0 &&
-           ::faccessat(nFolder, ".", W_OK | X_OK, AT_EACCESS) == 0 && TemporaryNameFits(nFolder) &&
-           !HasExtendedAttributes(nFolder, strName);
+           ::faccessat(nFolder, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+           ::faccessat(nFolder, strName.c_str(), W_OK, AT_EACCESS) == 0 &&
+           TemporaryNameFits(nFolder) && !HasExtendedAttributes(nFolder, strName);
 }
 
 // Makes a rename durable: the folder's entry reaches the disk. A folder that cannot be

@@ -185,10 +185,11 @@ TEST_F(FileReplacementTest, WhatAFileIsSurvivesASave) {
     }
 }
 
-// Saves by a user who is not root, as another user's files and folders meet them: each is
-// known to be possible (or not) before anything is written, and a save keeps the file's
-// owner. The complete copy that goes first lands in the temp folder when the file's own
-// folder takes no new file, and goes once the file is written.
+// Saves by a user who is not root, as other users' files and folders meet them (and a
+// read-only file of the user's own): each is known to be possible (or not) before anything
+// is written, and a save keeps the file's owner. The complete copy that goes first lands in
+// the temp folder when the file's own folder takes no new file, and goes once the file is
+// written.
 TEST_F(FileReplacementTest, AUserSavesFilesOfOthersWithoutTakingThemOver) {
     if (!CanActAsOtherUser()) {
         GTEST_SKIP() << NEEDS_ROOT;
@@ -209,6 +210,7 @@ TEST_F(FileReplacementTest, AUserSavesFilesOfOthersWithoutTakingThemOver) {
         {"a folder the user may not write", 0555, 0, 0, 0666, 0},
         {"a world-writable file of another user in a sticky folder", 01777, 0, 0, 0666, 0},
         {"a read-only file in a folder the user may not write", 0555, 0, 0, 0644, EACCES},
+        {"the user's own read-only file", 0777, OTHER_USER, OTHER_GROUP, 0444, EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCase);
