@@ -72,9 +72,11 @@ int main(int argc, char* argv[]) {
         return EXIT_USAGE;
     }
 
-    // Where Qt would find no display it would abort: one line and an ordinary end instead.
+    // Where Qt would find no display it would abort: one line and an ordinary end instead,
+    // with the command line as it was given (Qt takes its own switches out of argv).
     // What went wrong with the ports is known already and is told first, on standard error
     // alone, as no box can show it.
+    const std::vector<std::string> command(argv, argv + argc);
     CDisplayCheck display(argc, argv);
     if (!display.Problem().empty()) {
         if (!bPortOptionsValid) {
@@ -85,12 +87,11 @@ int main(int argc, char* argv[]) {
             ReportStartFailure(strPortError, std::string(), false);
             return EXIT_USAGE;
         }
-        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), argv[0]).c_str());
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), command).c_str());
         return EXIT_NO_DISPLAY;
     }
-    const char* pszProgram = argv[0];
-    InstallPlatformFailureHandler([pszProgram](const std::string& strReason) {
-        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(strReason, pszProgram).c_str());
+    InstallPlatformFailureHandler([&command](const std::string& strReason) {
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(strReason, command).c_str());
     });
     // QApplication takes its own switches (-platform, -style, ...) out of argv.
     QApplication application(argc, argv);

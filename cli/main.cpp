@@ -15,9 +15,11 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
+#include "cli/cli_timing.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
+#include "platform/console_io.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
 #include "platform/stop_signals.h"
@@ -52,10 +54,13 @@ int WithStopSignal(int nCode) {
     return nSignal != 0 ? 128 + nSignal : nCode;
 }
 
-// The ports first, then every privilege given up, then everything else.
+// The ports first, then every privilege given up, then everything else. One command runs
+// on one port: the other is neither opened nor claimed, so a machine need not have it.
 std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
+    PortOptions portOptions = options.portOptions;
+    portOptions.wOnlyDirectPort = options.bLpt2 ? LPT2_BASE : LPT1_BASE;
     std::string strError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(options.portOptions, strError);
+    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(portOptions, strError);
     std::string strDropError;
     if (!DropPrivileges(strDropError)) {
         std::fprintf(stderr, "morvex-cli: %s\n", strDropError.c_str());
@@ -99,11 +104,21 @@ int RunOnBoard(const CliOptions& options) {
     // While standard output carries the image that is read, the texts go to standard error.
     const bool bImageOnStandardOutput =
         options.command == CliCommand::Read && options.files.front() == "-";
-    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options));
-    PowerOnSequence();
-    int nCode = RunChipCommand(options, host);
-    // The programming voltage off, whatever happened.
-    IdleControlLines();
+    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options),
+                  StandardErrorColumns());
+    int nCode = EXIT_SUCCEEDED;
+    if (options.command == CliCommand::Timing) {
+        // Reads of the control register only: the board stays as it is.
+        nCode = RunTiming(options, host);
+    } else {
+        // Each chip of a series after the first is a fresh one, erased on the simulated
+        // board; the chip file keeps the last.
+        const NextChipHook nextChip = [&pSession] { pSession->PutErasedChip(); };
+        PowerOnSequence();
+        nCode = RunChipCommand(options, host, nextChip);
+        // The programming voltage off, whatever happened.
+        IdleControlLines();
+    }
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
         std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
                      StopSignalName(nSignal).c_str(), static_cast<unsigned long>(g_dwAddress));

@@ -14,10 +14,11 @@
 //
 // The program addresses LPT1 at 0x378 and LPT2 at 0x278. These bases are logical: each
 // maps to the physical base of a port, the same by default, elsewhere for PCI and PCIe
-// cards.
+// cards. A program that runs on one port opens that one alone: the other is neither opened
+// nor claimed, and its registers are as foreign as any other device's.
 
-#include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,9 +53,11 @@ CDirectIoSystem& RealDirectIoSystem();
 
 class CDirectPortBackEnd : public CPortBackEnd {
   public:
-    // Null when either port cannot be opened; strError then names the port, its physical
-    // base and the system's reason, and points at --simulate.
-    static std::unique_ptr<CDirectPortBackEnd> Open(WORD wLpt1Physical, WORD wLpt2Physical,
+    // Opens the ports that have a physical base (at least one). Null when one of them
+    // cannot be opened; strError then names the port, its physical base and the system's
+    // reason, and points at --simulate.
+    static std::unique_ptr<CDirectPortBackEnd> Open(std::optional<WORD> wLpt1Physical,
+                                                    std::optional<WORD> wLpt2Physical,
                                                     std::string& strError,
                                                     CDirectIoSystem& system = RealDirectIoSystem());
     ~CDirectPortBackEnd() override;
@@ -62,7 +65,8 @@ class CDirectPortBackEnd : public CPortBackEnd {
     void WritePort(DWORD dwPort, BYTE byValue) override;
     BYTE ReadPort(DWORD dwPort) override;
 
-    // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases.
+    // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases of the opened
+    // ports.
     std::string Description() const;
     // Gives the claimed /dev/parportN devices back to the kernel. Safe to call more than
     // once; the port registers must not be used afterwards.
@@ -82,13 +86,15 @@ class CDirectPortBackEnd : public CPortBackEnd {
         WORD wPhysical;
     };
 
-    CDirectPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical, CDirectIoSystem& system);
+    CDirectPortBackEnd(std::optional<WORD> wLpt1Physical, std::optional<WORD> wLpt2Physical,
+                       CDirectIoSystem& system);
     bool OpenPort(const LogicalPort& port, std::string& strError);
     int ClaimParport(const std::string& strDevice, std::string& strReason);
     WORD PhysicalPort(DWORD dwPort) const;
 
     CDirectIoSystem& m_system;
-    std::array<LogicalPort, 2> m_ports;
+    // The opened ports only.
+    std::vector<LogicalPort> m_ports;
     std::vector<std::string> m_claimedDevices;
     std::vector<int> m_claimedFds;
 };

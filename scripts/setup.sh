@@ -21,6 +21,8 @@ MORVEX_RUN_PACKAGES=(
 # clang with the sanitizers' and libFuzzer's runtimes for the sanitized build.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
+    # srecord's srec_cat: the record files it writes, and its own reading of them
+    srecord
     xvfb xauth openbox
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
@@ -49,9 +51,12 @@ morvex_install_missing() {
         "${missing[@]}" >/dev/null
 }
 
-# morvex_build [TARGET...]: every target when none is named.
+# morvex_build [TARGET...]: every target when none is named. The desktop program, the tests
+# and the benchmarks are switched on whatever an earlier configure of the folder chose: a
+# cache with the tests off would leave old test binaries to pass.
 morvex_build() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON >/dev/null
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON -DMORVEX_BUILD_GUI=ON \
+        -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON >/dev/null
     local targets=()
     if [ $# -gt 0 ]; then
         targets=(--target "$@")

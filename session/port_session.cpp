@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
@@ -35,6 +36,12 @@ class CPortSessionChain : public CPortSession {
     }
 
     CSimulatedBoard* SimulatedBoard() override { return m_pBoard.get(); }
+
+    void PutErasedChip() override {
+        if (m_pBoard != nullptr) {
+            m_pBoard->EraseChip();
+        }
+    }
 
     // Called from normal code only, also after SIGINT or SIGTERM once the front end has
     // stopped its operation and written CTRL_IDLE: nothing here is safe in a handler.
@@ -113,7 +120,19 @@ std::unique_ptr<CSimulatedBoard> MakeBoard(const PortOptions& options) {
     for (const SimulatedStuckBit& stuck : faults.stuckBits) {
         pBoard->SetStuckBit(stuck.dwAddress, static_cast<BYTE>(1u << stuck.byBit), true);
     }
+    for (const SimulatedStuckBit& disturbed : faults.disturbedBits) {
+        pBoard->SetDisturbedBit(disturbed.dwAddress, static_cast<BYTE>(1u << disturbed.byBit));
+    }
     return pBoard;
+}
+
+// The physical base of the port at wLogical for direct I/O, or none when the options
+// choose the other port alone.
+std::optional<WORD> PhysicalBaseToOpen(const PortOptions& options, WORD wLogical, WORD wPhysical) {
+    if (options.wOnlyDirectPort != 0 && options.wOnlyDirectPort != wLogical) {
+        return std::nullopt;
+    }
+    return wPhysical;
 }
 
 }  // namespace
@@ -129,8 +148,9 @@ std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options
         pSession->m_pBoard = MakeBoard(options);
         return pSession;
     }
-    pSession->m_pDirect =
-        CDirectPortBackEnd::Open(options.wLpt1Physical, options.wLpt2Physical, strError);
+    pSession->m_pDirect = CDirectPortBackEnd::Open(
+        PhysicalBaseToOpen(options, LPT1_BASE, options.wLpt1Physical),
+        PhysicalBaseToOpen(options, LPT2_BASE, options.wLpt2Physical), strError);
     if (pSession->m_pDirect == nullptr) {
         return nullptr;
     }

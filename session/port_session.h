@@ -39,6 +39,9 @@ class CPortSession {
     virtual std::string Description() const = 0;
     // The simulated board, or null for direct I/O.
     virtual CSimulatedBoard* SimulatedBoard() = 0;
+    // The simulated board gets a fresh, erased chip in its socket, as a user puts in the
+    // next chip of a series; direct I/O has nothing to do.
+    virtual void PutErasedChip() = 0;
     // Writes the simulated chip's file (when the chip changed) and flushes the trace; false
     // with strError set when that failed. Safe to call more than once.
     virtual bool Close(std::string& strError) = 0;

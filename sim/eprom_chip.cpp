@@ -26,12 +26,22 @@ BYTE CEpromChip::Output(DWORD dwSocketAddress) const {
     return byData;
 }
 
-void CEpromChip::Program(DWORD dwSocketAddress, BYTE byData) {
+void CEpromChip::Program(DWORD dwSocketAddress, BYTE byData, unsigned nPulses) {
     const DWORD dwCell = CellIndex(dwSocketAddress);
-    if (!m_pulseCounts.empty() && ++m_pulseCounts[dwCell] < m_nPulsesNeeded) {
+    for (const StuckBits& disturbed : m_disturbedBits) {
+        if (CellIndex(disturbed.dwAddress + 1) == dwCell) {
+            m_cells[disturbed.dwAddress] &= static_cast<BYTE>(~disturbed.byMask);
+        }
+    }
+    if (!m_pulseCounts.empty() && (m_pulseCounts[dwCell] += nPulses) < m_nPulsesNeeded) {
         return;
     }
     m_cells[dwCell] &= byData;
+}
+
+void CEpromChip::Erase() {
+    std::fill(m_cells.begin(), m_cells.end(), ERASED);
+    std::fill(m_pulseCounts.begin(), m_pulseCounts.end(), 0);
 }
 
 void CEpromChip::SetPulsesNeeded(unsigned nPulses) {
@@ -41,4 +51,8 @@ void CEpromChip::SetPulsesNeeded(unsigned nPulses) {
 
 void CEpromChip::SetStuckBit(DWORD dwSocketAddress, BYTE byMask, bool bHigh) {
     m_stuckBits.push_back({CellIndex(dwSocketAddress), byMask, bHigh ? byMask : BYTE(0)});
+}
+
+void CEpromChip::SetDisturbedBit(DWORD dwSocketAddress, BYTE byMask) {
+    m_disturbedBits.push_back({CellIndex(dwSocketAddress), byMask, 0});
 }

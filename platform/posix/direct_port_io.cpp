@@ -155,9 +155,16 @@ CDirectIoSystem& RealDirectIoSystem() {
     return system;
 }
 
-CDirectPortBackEnd::CDirectPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical,
-                                       CDirectIoSystem& system)
-    : m_system(system), m_ports{{{"LPT1", 0x378, wLpt1Physical}, {"LPT2", 0x278, wLpt2Physical}}} {}
+CDirectPortBackEnd::CDirectPortBackEnd(std::optional<WORD> wLpt1Physical,
+                                       std::optional<WORD> wLpt2Physical, CDirectIoSystem& system)
+    : m_system(system) {
+    if (wLpt1Physical) {
+        m_ports.push_back({"LPT1", 0x378, *wLpt1Physical});
+    }
+    if (wLpt2Physical) {
+        m_ports.push_back({"LPT2", 0x278, *wLpt2Physical});
+    }
+}
 
 CDirectPortBackEnd::~CDirectPortBackEnd() {
     if (g_crash.pBackEnd == this) {
@@ -198,7 +205,8 @@ void CDirectPortBackEnd::WriteCrashSequence() {
     }
 }
 
-std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(WORD wLpt1Physical, WORD wLpt2Physical,
+std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(std::optional<WORD> wLpt1Physical,
+                                                             std::optional<WORD> wLpt2Physical,
                                                              std::string& strError,
                                                              CDirectIoSystem& system) {
     std::unique_ptr<CDirectPortBackEnd> pBackEnd(
@@ -315,8 +323,12 @@ void CDirectPortBackEnd::Release() {
 }
 
 std::string CDirectPortBackEnd::Description() const {
-    return FormatText("direct I/O: LPT1 at 0x%X, LPT2 at 0x%X", m_ports[0].wPhysical,
-                      m_ports[1].wPhysical);
+    std::string strPorts;
+    for (const LogicalPort& port : m_ports) {
+        strPorts +=
+            FormatText("%s%s at 0x%X", strPorts.empty() ? "" : ", ", port.pszName, port.wPhysical);
+    }
+    return "direct I/O: " + strPorts;
 }
 
 // Only the registers that were opened may be touched; any other address is a fault in
@@ -327,8 +339,12 @@ WORD CDirectPortBackEnd::PhysicalPort(DWORD dwPort) const {
             return static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical));
         }
     }
-    std::fprintf(stderr, "morvex: port 0x%X is no register of LPT1 or LPT2\n",
-                 static_cast<unsigned>(dwPort));
+    std::string strPorts;
+    for (const LogicalPort& port : m_ports) {
+        strPorts += (strPorts.empty() ? "" : " or ") + std::string(port.pszName);
+    }
+    std::fprintf(stderr, "morvex: port 0x%X is no register of %s\n", static_cast<unsigned>(dwPort),
+                 strPorts.c_str());
     std::abort();
 }
 

@@ -252,8 +252,8 @@ TEST_F(MorvexBinaryTest, NoDisplayIsOneLineAndAnOrdinaryEnd) {
         ASSERT_NE(nLine, std::string::npos) << outcome.strErr;
         const std::string strLine = outcome.strErr.substr(nLine);
         EXPECT_EQ(std::count(strLine.begin(), strLine.end(), '\n'), 1) << strLine;
-        for (const char* pszPart :
-             {testCase.pszNamed, "xvfb-run -a " MORVEX_PATH, "morvex-cli needs no display"}) {
+        for (const char* pszPart : {testCase.pszNamed, "xvfb-run -a " MORVEX_PATH " --simulate (",
+                                    "Debian package xvfb", "morvex-cli needs no display"}) {
             EXPECT_NE(strLine.find(pszPart), std::string::npos) << pszPart << " in " << strLine;
         }
         EXPECT_EQ(outcome.strErr.find("Reinstalling"), std::string::npos) << outcome.strErr;

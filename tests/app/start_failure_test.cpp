@@ -32,4 +32,24 @@ TEST(StartFailureTest, ABoxRepeatsTheTextOnlyWhereStandardErrorIsUnseenAndAScree
     EXPECT_EQ(boxes, std::vector<std::string>{"unknown option: --x"});
 }
 
+// The hint repeats the command line so that a shell runs it as it was given.
+TEST(StartFailureTest, NoDisplayHintRepeatsTheCommandLineAndNamesThePackage) {
+    const struct {
+        std::vector<std::string> command;
+        const char* pszRun;
+    } cases[] = {
+        {{"build/app/morvex", "--simulate"}, "xvfb-run -a build/app/morvex --simulate"},
+        {{"morvex", "--simulate=27C64", "--sim-chip=/tmp/chip.bin", "image.bin"},
+         "xvfb-run -a morvex --simulate=27C64 --sim-chip=/tmp/chip.bin image.bin"},
+        {{"/opt/my tools/morvex", "Tom's image.bin", "", "$HOME"},
+         "xvfb-run -a '/opt/my tools/morvex' 'Tom'\\''s image.bin' '' '$HOME'"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(
+            NoDisplayMessage("DISPLAY is not set", testCase.command),
+            std::string("DISPLAY is not set; to run it on a virtual display: ") + testCase.pszRun +
+                " (xvfb-run comes with the Debian package xvfb); morvex-cli needs no display");
+    }
+}
+
 }  // namespace

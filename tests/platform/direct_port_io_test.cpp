@@ -120,6 +120,23 @@ TEST_F(DirectPortTest, ClaimsTheKernelsPortsAndMapsLogicalToPhysicalRegisters) {
     EXPECT_EQ(m_system.m_calls, expected);
 }
 
+// A program that runs on LPT2 alone neither opens nor claims LPT1, and never touches it.
+TEST_F(DirectPortTest, APortWithoutABaseIsNeitherOpenedNorClaimedNorAddressed) {
+    AddKernelPort("parport0", "888\t1912\n");
+    AddKernelPort("parport1", "956\t1980\n");
+    std::string strError;
+    auto pPort = CDirectPortBackEnd::Open(std::nullopt, 0x3BC, strError, m_system);
+    ASSERT_NE(pPort, nullptr) << strError;
+    EXPECT_EQ(pPort->Description(), "direct I/O: LPT2 at 0x3BC");
+    pPort->WritePort(0x27A, 0x04);
+    EXPECT_DEATH(pPort->WritePort(0x378, 0), "port 0x378 is no register of LPT2");
+    pPort.reset();
+    const std::vector<std::string> expected = {"ioperm 3BC 3", "open /dev/parport1", "exclusive 10",
+                                               "claim 10",     "out 3BE 04",         "release 10",
+                                               "close 10"};
+    EXPECT_EQ(m_system.m_calls, expected);
+}
+
 TEST_F(DirectPortTest, PortsTheKernelDoesNotListOrWithoutDeviceNodeAreUsedUnclaimed) {
     AddKernelPort("parport0", "888\t1912\n");
     m_system.m_openErrors["/dev/parport0"] = ENOENT;

@@ -547,6 +547,51 @@ TEST_F(SimulatedBoardTest, WeakCellsTakeTheDataOnlyAfterTheirPulses) {
     EXPECT_EQ(ProgramPulse(0x34), 0xFF) << "each cell counts its own pulses";
 }
 
+// A pulse counts as as many of the shortest (seven accesses) as fit into it, whole: with
+// the delay N, 2N + 5 accesses, on the large chips and, with PGM low as long, the small
+// ones.
+TEST_F(SimulatedBoardTest, ALongerPulseCountsAsSeveralForAWeakCell) {
+    const struct {
+        WORD wType;
+        WORD wDelay;
+        int nPulsesToProgram;
+    } cases[] = {
+        {TYPE_27C256, 1, 3}, {TYPE_27C256, 4, 3}, {TYPE_27C256, 5, 2},
+        {TYPE_27C256, 8, 1}, {TYPE_27C64, 5, 2},  {TYPE_27C64, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wType) + " " + std::to_string(c.wDelay));
+        CSimulatedBoard& board = Insert(c.wType);
+        board.SetPulsesNeeded(3);
+        g_dwAddress = 0x0300;
+        ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+        SetAddress();
+        int nPulses = 1;
+        while (ProgramPulse(0x12, c.wDelay) != 0x12 && nPulses < 4) {
+            ++nPulses;
+        }
+        EXPECT_EQ(nPulses, c.nPulsesToProgram);
+    }
+}
+
+// The next address's pulse clears a bit of a verified cell; other pulses leave it alone. A
+// fresh chip in the socket is erased and keeps the fault.
+TEST_F(SimulatedBoardTest, APulseDisturbsItsNeighbourUntilTheChipIsChanged) {
+    CSimulatedBoard& board = Insert(TYPE_27C256);
+    board.SetDisturbedBit(0x0500, 0x04);
+    Program(0x0500, 0x3C);
+    Program(0x04FF, 0x00);
+    Program(0x0502, 0x00);
+    EXPECT_EQ(Read(0x0500), 0x3C);
+    Program(0x0501, 0x00);
+    EXPECT_EQ(Read(0x0500), 0x38);
+    board.EraseChip();
+    EXPECT_EQ(Read(0x0500), 0xFF);
+    EXPECT_EQ(Read(0x0501), 0xFF);
+    Program(0x0501, 0x00);
+    EXPECT_EQ(Read(0x0500), 0xFB);
+}
+
 TEST_F(SimulatedBoardTest, StuckBitsReadTheirLevelWhateverTheCellHolds) {
     CSimulatedBoard& board = Insert(TYPE_27C256);
     board.SetStuckBit(0x0400, 0x01, true);

@@ -1,0 +1,54 @@
+#include "platform/console_io.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr std::size_t UNKNOWN_COLUMNS = 80;
+constexpr int STOP_POLL_MS = 100;
+
+}  // namespace
+
+std::size_t StandardErrorColumns() {
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return UNKNOWN_COLUMNS;
+    }
+    return size.ws_col;
+}
+
+AnswerRead ReadAnswerLine(std::string& strLine, bool (*pfnStopped)()) {
+    strLine.clear();
+    for (;;) {
+        if (pfnStopped()) {
+            return AnswerRead::Stopped;
+        }
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        const int nReady = ::poll(&input, 1, STOP_POLL_MS);
+        if (nReady < 0 && errno != EINTR) {
+            return AnswerRead::Failed;
+        }
+        if (nReady <= 0) {
+            continue;
+        }
+        char c = 0;
+        const ssize_t nRead = ::read(STDIN_FILENO, &c, 1);
+        if (nRead < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            return AnswerRead::Failed;
+        }
+        if (nRead == 0) {
+            return strLine.empty() ? AnswerRead::EndOfInput : AnswerRead::Line;
+        }
+        if (c == '\n') {
+            return AnswerRead::Line;
+        }
+        strLine += c;
+    }
+}
