@@ -1,7 +1,8 @@
 // The image file load and save round trip, on any file. The input is loaded as the console
-// loads a file, its format taken from its contents. A load that fails changes nothing: the
-// image, its length and the image path stay as they were. An image that loads, saved in
-// each format and loaded again, is the same image.
+// loads a file without an extension, its format taken from its contents. A load that does
+// not load (a failure, damaged records, bytes outside the image) changes nothing: the
+// image, its length and the image path stay as they were. An image that loads, saved and
+// loaded again, is the same image.
 
 #include <stdlib.h>
 
@@ -66,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         .write(reinterpret_cast<const char*>(pData), static_cast<std::streamsize>(nSize));
     CSilentHost host;
     std::string strError;
+    ImageFileContents contents;
     const ImageState before = CurrentImage();
-    if (LoadImageFileAs(strInput, {}, host, nullptr, strError) != ImageOpenResult::Loaded) {
+    if (LoadImageFileAs(strInput, ImageFileOptions(), host, nullptr, contents, strError) !=
+        ImageOpenResult::Loaded) {
         RequireProperty(CurrentImage() == before, "a failed load changes nothing");
         return 0;
     }
@@ -82,17 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     // in the format it was written in, as raw bytes may look like records.
     constexpr ImageFormat FORMATS[] = {ImageFormat::Raw, ImageFormat::IntelHex,
                                        ImageFormat::SRecord};
-    const ImageFormat format = FORMATS[nSize % std::size(FORMATS)];
+    ImageFileOptions options;
+    options.format = FORMATS[nSize % std::size(FORMATS)];
     const std::string strPath = g_strWorkFolder + "/round-trip";
-    RequireProperty(SaveImageFileAs(strPath, {format}, host, nullptr, strError),
+    RequireProperty(SaveImageFileAs(strPath, options, host, nullptr, strError),
                     "an image that loaded can be saved");
     {
         const CImageLock lock;
         std::fill(lock.Bytes(), lock.Bytes() + IMAGE_BUFFER_SIZE, BYTE{0x5A});
     }
-    RequireProperty(
-        LoadImageFileAs(strPath, {format}, host, nullptr, strError) == ImageOpenResult::Loaded,
-        "a saved image loads");
+    RequireProperty(LoadImageFileAs(strPath, options, host, nullptr, contents, strError) ==
+                        ImageOpenResult::Loaded,
+                    "a saved image loads");
     const ImageState again = CurrentImage();
     RequireProperty(again.dwLastOffset == loaded.dwLastOffset &&
                         std::equal(image.begin(), image.end(), again.bytes.begin()),
