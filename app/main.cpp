@@ -13,8 +13,8 @@
 #include "app/shutdown_signals.h"
 #include "app/start_failure.h"
 #include "framework/display_check.h"
-#include "operations/stop_signals.h"
 #include "platform/privileges.h"
+#include "platform/stop_signals.h"
 #include "session/port_session.h"
 
 namespace {
@@ -110,7 +110,19 @@ int main(int argc, char* argv[]) {
         ReportStartFailure(commandLine.strError, USAGE_HINT, bShowBox);
         return EXIT_USAGE;
     }
+    // A stop signal ends the program the normal way from here on, also while it waits for
+    // a chip file or a trace that is a FIFO; once the window is up, it closes the window.
+    if (pSession != nullptr && !InstallStopSignals(-1)) {
+        std::perror("morvex: signal handlers");
+    }
     if (pSession == nullptr || !pSession->OpenFiles(strPortError)) {
+        if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
+            std::fprintf(stderr, "morvex: %s\n", strPortError.c_str());
+            return 128 + nSignal;
+        }
+        // The box waits for the person; a signal ends the program at once, as it always did
+        // before the window.
+        RestoreStopSignals();
         ReportStartFailure(strPortError, std::string(), bShowBox);
         return EXIT_USAGE;
     }
@@ -130,11 +142,6 @@ int main(int argc, char* argv[]) {
         nExitCode = application.exec();
         theApp.ExitInstance();
     }
-    // A signal ended the run: the window closed the normal way, and the exit status says
-    // which signal it was.
-    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        nExitCode = 128 + nSignal;
-    }
     if (!pSession->Close(strError)) {
         std::fprintf(stderr, "morvex: %s\n", strError.c_str());
         nExitCode = 1;
@@ -142,6 +149,11 @@ int main(int argc, char* argv[]) {
     if (const std::string strViolations = pSession->ProtocolViolationReport();
         !strViolations.empty()) {
         std::fprintf(stderr, "morvex: %s\n", strViolations.c_str());
+    }
+    // A signal ended the run, or came while the chip file was written back: the window
+    // closed the normal way, and the exit status says which signal it was.
+    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
+        nExitCode = 128 + nSignal;
     }
     return nExitCode;
 }

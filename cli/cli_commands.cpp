@@ -13,7 +13,7 @@
 #include "image/image_file.h"
 #include "operations/compare_eprom.h"
 #include "operations/read_eprom.h"
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -120,8 +120,8 @@ int PrintChecksums(CCliHost& host, DWORD dwFirst) {
     return EXIT_SUCCEEDED;
 }
 
-// "-" on a terminal would wait for an image typed in, and the stop signals, which restart
-// an interrupted read, would not end that wait: an image comes through a pipe or a file.
+// "-" on a terminal would wait for an image typed in, which nobody can type: an image
+// comes through a pipe or a file.
 bool IsTypedIn(const std::string& strFile, std::string& strError) {
     if (strFile != "-" || ::isatty(STDIN_FILENO) == 0) {
         return false;
@@ -290,6 +290,11 @@ bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* p
 }  // namespace
 
 int RunChipCommand(const CliOptions& options, CCliHost& host, const NextChipHook& nextChip) {
+    // A stop signal that came before the image is opened must not let the open wait for a
+    // FIFO's writer; one that came while it was read ends the command before the chip.
+    if (IsOperationStopRequested()) {
+        return EXIT_REFUSED;
+    }
     CAddressSet held;
     if (options.command == CliCommand::Write || options.command == CliCommand::Compare) {
         if (const int nCode = LoadImage(options, host, held); nCode != EXIT_SUCCEEDED) {

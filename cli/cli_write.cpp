@@ -9,8 +9,8 @@
 #include "image/image_buffer.h"
 #include "operations/chip_scan.h"
 #include "operations/program_eprom.h"
-#include "operations/stop_request.h"
 #include "platform/console_io.h"
+#include "platform/stop_request.h"
 #include "platform/text_format.h"
 
 namespace {

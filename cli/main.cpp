@@ -2,7 +2,6 @@
 // without a display.
 
 #include <signal.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,10 +19,10 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/stop_signals.h"
 #include "platform/console_io.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
+#include "platform/stop_signals.h"
 #include "session/port_session.h"
 
 namespace {
@@ -48,6 +47,13 @@ CliTerminal TerminalOf(const CliOptions& options) {
                                                                    : CliTerminal::Ansi;
 }
 
+// A stop signal decides the exit status, also one that ended a wait for a file or came
+// while the files were written at the end: 128 + its number.
+int WithStopSignal(int nCode) {
+    const int nSignal = ReceivedStopSignal();
+    return nSignal != 0 ? 128 + nSignal : nCode;
+}
+
 // The ports first, then every privilege given up, then everything else. One command runs
 // on one port: the other is neither opened nor claimed, so a machine need not have it.
 std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
@@ -67,8 +73,7 @@ std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
     // A chip read whose image cannot be kept is not started.
     int nError = 0;
     if (options.command == CliCommand::Read && options.files.front() != "-" &&
-        !CFileReplacement::CanOpen(options.files.front(), CFileReplacement::Links::Follow,
-                                   nError)) {
+        !CFileReplacement::CanOpen(options.files.front(), nError)) {
         std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
                      options.files.front().c_str(), std::strerror(nError));
         return nullptr;
@@ -89,7 +94,7 @@ int RunOnBoard(const CliOptions& options) {
     }
     std::unique_ptr<CPortSession> pSession = OpenSession(options);
     if (!pSession) {
-        return EXIT_REFUSED;
+        return WithStopSignal(EXIT_REFUSED);
     }
     if (const char* pszFailure = AllocateImageBuffer()) {
         std::fprintf(stderr, "%s\n", pszFailure);
@@ -115,9 +120,8 @@ int RunOnBoard(const CliOptions& options) {
         IdleControlLines();
     }
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        std::fprintf(stderr, "morvex-cli: SIG%s: stopped at address %lx, control lines idle\n",
-                     sigabbrev_np(nSignal), static_cast<unsigned long>(g_dwAddress));
-        nCode = 128 + nSignal;
+        std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
+                     StopSignalName(nSignal).c_str(), static_cast<unsigned long>(g_dwAddress));
     }
     std::string strError;
     if (!pSession->Close(strError)) {
@@ -136,7 +140,7 @@ int RunOnBoard(const CliOptions& options) {
         }
     }
     ReleaseImageBuffer();
-    return nCode;
+    return WithStopSignal(nCode);
 }
 
 }  // namespace
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
             return EXIT_REFUSED;
         }
-        return RunSum(options, stdout, stderr);
+        return WithStopSignal(RunSum(options, stdout, stderr));
     }
     return RunOnBoard(options);
 }

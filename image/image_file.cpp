@@ -381,7 +381,7 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
     // byte is on the disk: a full disk half way must not cost the user the former file.
     CFileReplacement file;
     int nError = 0;
-    if (!bStandardOutput && !file.Open(strPath, CFileReplacement::Links::Follow, nError)) {
+    if (!bStandardOutput && !file.Open(strPath, nError)) {
         host.MessageBox("error found: can not save!");
         strError = ReasonText("cannot create", strName, nError);
         return false;
@@ -393,6 +393,9 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
         host.EndWaitCursor();
         host.MessageBox("error by saving!");
         strError = ReasonText("cannot write", strName, nError);
+        if (!file.CompleteCopy().empty()) {
+            strError += "; it may be incomplete, the complete image is in " + file.CompleteCopy();
+        }
         return false;
     }
     if (pForm != nullptr) {

@@ -30,8 +30,8 @@
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
 #include "operations/address_set.h"
-#include "operations/stop_request.h"
 #include "platform/operation_host.h"
+#include "platform/stop_request.h"
 #include "platform/win_types.h"
 
 enum class OperationOutcome { Succeeded, ChipFailed, EarlyCheckFailed, Stopped };

@@ -1,8 +1,10 @@
 #pragma once
 
 // Direct I/O on a PC parallel port (Linux, x86 and x86-64): the registers are read and
-// written with in and out instructions once the process may use them (ioperm, or iopl for
-// bases the older ioperm range does not cover).
+// written with in and out instructions once the process may use them. ioperm grants each
+// port's three registers (base to base + 2) and nothing else, for any base: since Linux
+// 2.6.8 its range covers all 65,536 ports. iopl, which would open every port of the
+// machine and outlive the capability drop, is never called.
 //
 // Why not the kernel's ppdev driver: its control-register read returns the driver's soft
 // copy of the register, not the levels on the pins, and the programmer board answers on
@@ -35,7 +37,6 @@ class CDirectIoSystem {
   public:
     virtual ~CDirectIoSystem() = default;
     virtual int GrantPortRange(WORD wFrom, WORD wCount) = 0;  // ioperm
-    virtual int GrantAllPorts() = 0;                          // iopl(3)
     virtual int OpenDevice(const std::string& strPath, int& nFd) = 0;
     virtual int RequestParport(int nFd, ParportRequest request) = 0;
     virtual void CloseDevice(int nFd) = 0;

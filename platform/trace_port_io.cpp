@@ -1,12 +1,14 @@
 #include "platform/trace_port_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/stop_signals.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -21,9 +23,15 @@ std::unique_ptr<CTracePortBackEnd> CTracePortBackEnd::Open(const std::string& st
                                                            CPortBackEnd& inner,
                                                            std::string& strError) {
     // Never through a link: one planted where the trace goes would let the run overwrite a
-    // file of somebody else's choosing.
+    // file of somebody else's choosing. A FIFO waits for its reader, unless a stop signal
+    // ends the wait or came before it.
+    struct stat status {};
+    const bool bWaits = ::lstat(strPath.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
     const int nFd =
-        open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        bWaits && ReceivedStopSignal() != 0
+            ? (errno = EINTR, -1)
+            : open(strPath.c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (nFd < 0) {
         strError = FormatText("cannot create trace file %s: %s", strPath.c_str(),
                               errno == ELOOP ? "it is a symbolic link, and the trace is not "
@@ -81,14 +89,19 @@ void CTracePortBackEnd::Append(char cKind, DWORD dwPort, BYTE byValue) {
 }
 
 // After the first failure nothing more is written, so the file never holds a trace with
-// a gap in the middle; Close reports the failure.
+// a gap in the middle; Close reports the failure. Once a stop signal has come, nothing
+// waits for a reader any more (a FIFO or a pipe that nobody reads): a write that would wait
+// fails, and the trace ends there. A file takes the rest of the trace as ever.
 void CTracePortBackEnd::Flush() {
+    if (ReceivedStopSignal() != 0) {
+        fcntl(m_nFd, F_SETFL, fcntl(m_nFd, F_GETFL) | O_NONBLOCK);
+    }
     std::size_t nDone = 0;
     while (m_nWriteError == 0 && nDone < m_nUsed) {
         const ssize_t nWritten = write(m_nFd, m_buffer.data() + nDone, m_nUsed - nDone);
         if (nWritten >= 0) {
             nDone += static_cast<std::size_t>(nWritten);
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || ReceivedStopSignal() != 0) {
             m_nWriteError = errno;
         }
     }

@@ -4,6 +4,8 @@ set -euo pipefail
 
 MORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MORVEX_BUILD=${MORVEX_BUILD:-$MORVEX_ROOT/build}
+# The test build with sanitizers and the fuzz targets (scripts/test).
+MORVEX_SANITIZE_BUILD=${MORVEX_SANITIZE_BUILD:-$MORVEX_ROOT/build-sanitize}
 
 # What building and starting the two programs needs (configuring the build looks for the
 # test and benchmark libraries too).
@@ -16,8 +18,9 @@ MORVEX_RUN_PACKAGES=(
 
 # What the tests need besides: a virtual display with window managers of each kind (openbox,
 # icewm and fluxbox, which keep to the extended hints each in its own way, and twm, which
-# knows none of them), the package checks, and a real kernel in QEMU with its
-# parallel-port modules for the test of the real port.
+# knows none of them), the package checks, a real kernel in QEMU with its parallel-port
+# modules for the test of the real port, and clang with the sanitizers' and libFuzzer's
+# runtimes for the sanitized build.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
     # srecord's srec_cat: the record files it writes, and its own reading of them
@@ -25,6 +28,7 @@ MORVEX_TEST_PACKAGES=(
     xvfb xauth openbox icewm fluxbox twm
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
+    clang libclang-rt-14-dev
 )
 
 # morvex_install_missing PACKAGE...
@@ -60,4 +64,16 @@ morvex_build() {
         targets=(--target "$@")
     fi
     cmake --build "$MORVEX_BUILD" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The programs and the tests built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets: what the tests need and no more (no
+# benchmarks), optimised lightly and with line tables only, which is enough for the
+# sanitizers' reports and quicker to build.
+morvex_build_sanitize() {
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_SANITIZE_BUILD" -G Ninja -DMORVEX_WERROR=ON \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DMORVEX_SANITIZE=address,undefined -DMORVEX_FUZZ=ON -DMORVEX_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$MORVEX_SANITIZE_BUILD" --parallel "$(nproc)"
 }

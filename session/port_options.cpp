@@ -187,8 +187,8 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      },
      "--sim-chip=FILE", "keep the simulated chip in FILE between runs",
      "keep the simulated chip's contents in FILE: read at start (a\n"
-     "missing file means an erased chip), written back at exit;\n"
-     "needs --simulate"},
+     "missing file means an erased chip), written back at exit\n"
+     "when the chip changed; needs --simulate"},
     {"sim-erase", no_argument,
      [](const char*, PortOptions& options, std::string&) {
          options.bEraseSimulatedChip = true;

@@ -1,10 +1,9 @@
 #pragma once
 
-// The EPROM in the simulated socket: its cells, the physics of programming them, the
-// faults a worn or damaged chip shows, and its contents kept in a file between runs.
+// The EPROM in the simulated socket: its cells, the physics of programming them, and the
+// faults a worn or damaged chip shows.
 
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -35,9 +34,6 @@ class CEpromChip {
     // it gets a valid pulse: a weak cell on the word line that the next byte's pulse
     // disturbs after it has verified.
     void SetDisturbedBit(DWORD dwSocketAddress, BYTE byMask);
-
-    bool Load(const std::string& strPath, std::string& strError);
-    bool Save(const std::string& strPath, std::string& strError) const;
 
   private:
     struct StuckBits {

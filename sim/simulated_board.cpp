@@ -329,11 +329,3 @@ void CSimulatedBoard::SetDisturbedBit(DWORD dwAddress, BYTE byMask) {
 void CSimulatedBoard::EraseChip() {
     m_chip.Erase();
 }
-
-bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string& strError) {
-    return m_chip.Load(strPath, strError);
-}
-
-bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string& strError) const {
-    return m_chip.Save(strPath, strError);
-}

@@ -65,11 +65,6 @@ class CSimulatedBoard : public CPortBackEnd {
     // A fresh chip of the same type in the socket, erased; the faults stay with the socket.
     void EraseChip();
 
-    // The chip's contents from a file (a missing file means an erased chip) and back to it.
-    // On failure the text names the file and the operating system's reason.
-    bool LoadChipFile(const std::string& strPath, std::string& strError);
-    bool SaveChipFile(const std::string& strPath, std::string& strError) const;
-
   private:
     // A parallel port's two output registers, as the PC keeps them.
     struct PortRegisters {

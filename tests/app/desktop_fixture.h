@@ -25,7 +25,7 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_port_io.h"
 

@@ -278,6 +278,42 @@ class CVirtualDesktop {
         XFlush(m_pDisplay);
     }
 
+    // Waits until the program has handled every event the server sent it before now (a
+    // move or a maximise, say): it answers a _NET_WM_PING only after them. False when no
+    // answer came.
+    bool ProgramCaughtUp(Window client) const {
+        const Window root = DefaultRootWindow(m_pDisplay);
+        static long s_lStamp = 0;
+        const long lStamp = ++s_lStamp;
+        // The answer goes to the root window, to whoever listens there.
+        XSelectInput(m_pDisplay, root, StructureNotifyMask);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = client;
+        event.xclient.message_type = Atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(Atom("_NET_WM_PING"));
+        event.xclient.data.l[1] = lStamp;
+        event.xclient.data.l[2] = static_cast<long>(client);
+        XSendEvent(m_pDisplay, client, False, NoEventMask, &event);
+        XFlush(m_pDisplay);
+        const bool bAnswered = WaitFor([&] {
+            while (XPending(m_pDisplay) > 0) {
+                XEvent answer{};
+                XNextEvent(m_pDisplay, &answer);
+                if (answer.type == ClientMessage &&
+                    answer.xclient.message_type == Atom("WM_PROTOCOLS") &&
+                    answer.xclient.data.l[0] == static_cast<long>(Atom("_NET_WM_PING")) &&
+                    answer.xclient.data.l[1] == lStamp) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        XSelectInput(m_pDisplay, root, NoEventMask);
+        return bAnswered;
+    }
+
   private:
     ::Atom Atom(const char* pszName) const { return XInternAtom(m_pDisplay, pszName, False); }
 
@@ -591,6 +627,9 @@ TEST_P(ExtendedHintsTest, SavedRectIsTheFrameAndAMovedFrameIsSavedAgain) {
     m_pDesktop->MoveFrame(again, 200, 70);
     const Rect moved{200, 70, 1000, 670};
     EXPECT_EQ(FrameReaches(again, moved), moved);
+    // The server has moved the frame; the program learns it from an event, which it must
+    // have handled before SIGTERM asks it to save where it is.
+    EXPECT_TRUE(m_pDesktop->ProgramCaughtUp(again));
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(Stored("Rect"), "0200 0070 1000 0670");
 }
@@ -604,6 +643,7 @@ TEST_P(ExtendedHintsTest, ClosedWhileMaximisedSavesTheNormalRectangle) {
     EXPECT_EQ(FrameReaches(window, normal), normal);
     m_pDesktop->Maximize(window, true);
     ExpectMaximized(window);
+    EXPECT_TRUE(m_pDesktop->ProgramCaughtUp(window));
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(Stored("Max"), "1");
     EXPECT_EQ(Stored("Icon"), "0");
@@ -613,6 +653,7 @@ TEST_P(ExtendedHintsTest, ClosedWhileMaximisedSavesTheNormalRectangle) {
     ExpectMaximized(again);
     m_pDesktop->Maximize(again, false);
     EXPECT_EQ(FrameReaches(again, normal), normal);
+    EXPECT_TRUE(m_pDesktop->ProgramCaughtUp(again));
     EXPECT_EQ(Finish(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(Stored("Max"), "0");
     EXPECT_EQ(Stored("Rect"), "0100 0050 0900 0650");

@@ -3,18 +3,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/fanotify.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,11 +36,13 @@
 #include "tests/support/byte_pattern.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/other_user.h"
 #include "tests/support/port_fixture.h"
 #include "tests/support/record_files.h"
 #include "tests/support/recording_port_io.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace_events.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -57,8 +64,23 @@ class MorvexCliTest : public ::testing::Test {
     CliResult Finish(pid_t pid) const {
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
+        return ResultOf(nStatus);
+    }
+    // Finish, for a program that must end within 10 s: one that does not is killed, and
+    // the test fails.
+    CliResult FinishSoon(pid_t pid) const {
+        int nStatus = 0;
+        if (!WaitFor([&] { return ::waitpid(pid, &nStatus, WNOHANG) == pid; },
+                     std::chrono::seconds(10))) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &nStatus, 0);
+            ADD_FAILURE() << "the program did not end";
+        }
+        return ResultOf(nStatus);
+    }
+    CliResult ResultOf(int nWaitStatus) const {
         CliResult result;
-        result.nExitCode = ExitCodeOf(nStatus);
+        result.nExitCode = ExitCodeOf(nWaitStatus);
         result.strOut = ReadWholeFile(PathOf("stdout"));
         result.strErr = ReadWholeFile(PathOf("stderr"));
         return result;
@@ -322,7 +344,8 @@ TEST_F(MorvexCliTest, TheSimulatedBoardAnswersOnItsPortOnly) {
     CliResult result = run({"write", strImage});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strErr.substr(0, 21), "write-error at adr:0\n");
-    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x10000, '\xFF'));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("chip.bin")))
+        << "the chip stayed erased: there was nothing to keep";
 
     result = run({"--port=lpt2", "write", strImage});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -420,6 +443,136 @@ TEST_F(MorvexCliTest, EveryCatchableEndingDuringAWriteLeavesTheBoardIdle) {
     }
 }
 
+// A wait for a file or a stream ends with a stop signal as an operation does: SIGTERM while
+// the program waits on a FIFO without its other end (the trace, the simulated chip's file,
+// the image to program, the image read) or on a pipe that stays silent ends it with exit
+// status 143, and leaves no file behind.
+TEST_F(MorvexCliTest, ASignalEndsAWaitForAFileOrAStream) {
+    const std::string strFifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    int anSilentPipe[2];
+    ASSERT_EQ(::pipe(anSilentPipe), 0);
+    const struct {
+        const char* pszCase;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"--trace=FIFO", {"--simulate", "--trace=" + strFifo, "empty"}},
+        {"--sim-chip=FIFO", {"--simulate", "--sim-chip=" + strFifo, "empty"}},
+        {"write FIFO", {"--simulate", "--sim-chip=" + PathOf("chip.bin"), "write", strFifo}},
+        {"read FIFO", {"--simulate=27C64", "--sim-chip=" + PathOf("chip.bin"), "read", strFifo}},
+        {"write - from a silent pipe",
+         {"--simulate", "--sim-chip=" + PathOf("chip.bin"), "write", "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        const pid_t pid = StartProgram(MORVEX_CLI_PATH, c.arguments, PathOf("stdout"),
+                                       PathOf("stderr"), [&] { ::dup2(anSilentPipe[0], 0); });
+        ASSERT_TRUE(WaitFor([&] { return SleepsCatching(pid, MORVEX_CLI_PATH, SIGTERM); },
+                            std::chrono::seconds(10)));
+        ::kill(pid, SIGTERM);
+        const CliResult result = FinishSoon(pid);
+        EXPECT_EQ(result.nExitCode, 128 + SIGTERM) << result.strErr;
+        EXPECT_NE(result.strErr.find("Interrupted system call"), std::string::npos)
+            << result.strErr;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf("")), {}), 3)
+            << "the FIFO, standard output and standard error only";
+    }
+    ::close(anSilentPipe[0]);
+    ::close(anSilentPipe[1]);
+}
+
+// A signal that comes while the simulated chip is written back at the end lets the
+// write-back complete, and then the exit status names it. fanotify holds the write-back's
+// first open until the signal is there.
+TEST_F(MorvexCliTest, ASignalDuringTheWriteBackIsHonouredOnceItIsComplete) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hold the write-back with fanotify";
+    }
+    const std::string strChips = PathOf("chips");
+    std::filesystem::create_directory(strChips);
+    const std::string strChip = WriteBytes("chips/chip.bin", std::string(0x2000, '\0'));
+    const int nFanotify = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    ASSERT_GE(nFanotify, 0) << std::strerror(errno);
+    ASSERT_EQ(::fanotify_mark(nFanotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                              strChips.c_str()),
+              0)
+        << std::strerror(errno);
+    const pid_t pid = Start({"--simulate=27C64", "--sim-chip=" + strChip, "--sim-erase", "empty"});
+    // Every open in the folder waits for the test's answer; the program's first one is the
+    // write-back's, which gets its answer only once SIGTERM is pending.
+    bool bSignalled = false;
+    WaitFor(
+        [&] {
+            pollfd ready{nFanotify, POLLIN, 0};
+            std::array<char, 4096> events{};
+            const ssize_t nRead =
+                ::poll(&ready, 1, 100) > 0 ? ::read(nFanotify, events.data(), events.size()) : 0;
+            auto* pEvent = reinterpret_cast<fanotify_event_metadata*>(events.data());
+            for (ssize_t nLeft = nRead; FAN_EVENT_OK(pEvent, nLeft);
+                 pEvent = FAN_EVENT_NEXT(pEvent, nLeft)) {
+                if (pEvent->pid == pid && !bSignalled) {
+                    ::kill(pid, SIGTERM);
+                    bSignalled = true;
+                }
+                const fanotify_response answer{pEvent->fd, FAN_ALLOW};
+                [[maybe_unused]] const ssize_t nWritten =
+                    ::write(nFanotify, &answer, sizeof answer);
+                ::close(pEvent->fd);
+            }
+            return bSignalled;
+        },
+        std::chrono::seconds(10));
+    ::close(nFanotify);
+    const CliResult result = FinishSoon(pid);
+    EXPECT_TRUE(bSignalled) << "the write-back opened nothing";
+    EXPECT_EQ(result.nExitCode, 128 + SIGTERM) << result.strErr;
+    EXPECT_EQ(result.strOut, "is empty\n");
+    EXPECT_EQ(ReadWholeFile(strChip), std::string(0x2000, '\xFF')) << "the write-back completed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(strChips), {}), 1);
+}
+
+// The chip goes back to its file only when it changed: a compare and a blank check of a
+// chip whose file lies on a read-only filesystem end as they found the chip, while a run
+// that changed the chip (here: erased it) says that its file could not be written.
+TEST_F(MorvexCliTest, AnUnchangedChipIsNotWrittenBack) {
+    if (!CanActAsOtherUser()) {
+        GTEST_SKIP() << NEEDS_ROOT;
+    }
+    const std::string strFolder = PathOf("read-only");
+    std::filesystem::create_directory(strFolder);
+    const std::string strImage = BytePatternText(0x8000, 3);
+    const std::string strChip = WriteBytes("read-only/chip.bin", strImage);
+    const std::string strImagePath = WriteBytes("image.bin", strImage);
+    const auto ReadOnlyFolder = [&] {
+        if (!TakePrivateMounts() ||
+            ::mount(strFolder.c_str(), strFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, strFolder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            ::_exit(99);
+        }
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int nExitCode;
+    } cases[] = {
+        {{"compare", strImagePath}, 0},
+        {{"empty"}, 1},
+        {{"--sim-erase", "empty"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments = {"--simulate=27C256", "--sim-chip=" + strChip};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliResult result = Finish(StartProgram(MORVEX_CLI_PATH, arguments, PathOf("stdout"),
+                                                     PathOf("stderr"), ReadOnlyFolder));
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
+        EXPECT_EQ(result.strErr.find("Read-only file system") != std::string::npos,
+                  c.nExitCode == 2)
+            << result.strErr;
+    }
+    EXPECT_EQ(ReadWholeFile(strChip), strImage);
+}
+
 // A copy installed setuid (or setgid) would open every file with its owner's rights: it
 // refuses to run and says what to do instead.
 TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
@@ -428,6 +581,10 @@ TEST_F(MorvexCliTest, SetuidOrSetgidCopyRefusesToRun) {
     if ((fileSystem.f_flag & ST_NOSUID) != 0) {
         GTEST_SKIP() << "the test folder lies on a file system mounted nosuid";
     }
+#ifdef MORVEX_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot run set-id: LeakSanitizer "
+                    "cannot inspect a process whose ids differ, and it reads no options there";
+#endif
     for (const mode_t mode : {04755, 02755}) {
         const std::string strCopy = PathOf("morvex-cli-copy");
         std::filesystem::copy_file(MORVEX_CLI_PATH, strCopy,
@@ -465,7 +622,7 @@ TEST_F(MorvexCliTest, DataOutsideTheChipIsRefusedEvenWithForce) {
         EXPECT_EQ(result.strErr, "morvex-cli: " + strPath +
                                      ": data at 0-3fff lies outside the 27C64 (0-1fff); its 16384 "
                                      "bytes span 16384 addresses, more than the 8192 of a 27C64\n");
-        EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
+        EXPECT_FALSE(std::filesystem::exists(PathOf("chip.bin"))) << "the chip was not touched";
     }
     const CliResult result = Run({"--simulate=27C64", "--offset=-0x100", "compare", strSparse});
     EXPECT_EQ(result.nExitCode, 2);
@@ -507,7 +664,7 @@ TEST_F(MorvexCliTest, RomLinkedHighIsPlacedWithAnOffset) {
                                      " lies outside the 27C64 (0-1fff); --offset=-0xe000 places "
                                      "it at 0\n");
     }
-    EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), std::string(0x2000, '\xFF'));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("chip.bin"))) << "the chip was not touched";
 
     CliResult result = RunOnBoard({"--offset=-0xe000", "write", strHex});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -811,16 +968,17 @@ TEST_F(MorvexCliTest, FileErrorsSayThePathAndTheReason) {
         EXPECT_EQ(result.nExitCode, 2);
         EXPECT_EQ(result.strErr, c.strErr);
     }
-    const CliResult result = Run({"sum", strBad, strMissing, strBig, PathOf("chip.bin")});
+    const std::string strErased = WriteBytes("erased.bin", std::string(0x8000, '\xFF'));
+    const CliResult result = Run({"sum", strBad, strMissing, strBig, strErased});
     EXPECT_EQ(result.nExitCode, 2);
     EXPECT_EQ(result.strErr, "morvex-cli: " + strBad +
                                  ": line 2: bad checksum 0xAB, expected 0xA9\nmorvex-cli: cannot "
                                  "open " +
                                  strMissing + ": No such file or directory\nmorvex-cli: " + strBig +
-                                 " holds 70000 bytes, more than an image of 65536\n" +
-                                 PathOf("chip.bin") + ": raw, 32768 bytes at 0-7fff\n");
+                                 " holds 70000 bytes, more than an image of 65536\n" + strErased +
+                                 ": raw, 32768 bytes at 0-7fff\n");
     EXPECT_EQ(result.strOut,
-              ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + PathOf("chip.bin") + "\n")
+              ChecksumText(std::vector<BYTE>(0x8000, 0xFF)) + "  " + strErased + "\n")
         << "the files that can be read are summed";
 }
 

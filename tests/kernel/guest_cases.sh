@@ -15,8 +15,9 @@ case_lpt2() {
     window_close
 }
 
-# Above 0x3FF the program opens the ports with iopl rather than ioperm.
-case_iopl() {
+# Above 0x3FF too the program opens each port's three registers with ioperm, which covers
+# every port since Linux 2.6.8.
+case_high_base() {
     window_open cli
     run cli "$CLI" --lpt1=0xe000 --type=27C64 --trace="$DIR/cli.trace" empty
     window_close
@@ -137,4 +138,17 @@ catches_sigterm() {
     local mask
     mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
     [ $((0x$mask & 0x4000)) -ne 0 ]
+}
+
+# A link that user tester planted in a sticky folder, leading to a file of root's: with
+# fs.protected_symlinks on (in this guest's own kernel), root's morvex-cli must not write
+# through it, as the kernel refuses the link to any program.
+case_protected_symlinks() {
+    echo 1 >/proc/sys/fs/protected_symlinks
+    mkdir -p /tmp/sticky && chmod 1777 /tmp/sticky
+    echo "root's file" >/tmp/victim
+    "$AS_TESTER" ln -s /tmp/victim /tmp/sticky/evil.bin
+    run cli "$CLI" --simulate=27C64 read /tmp/sticky/evil.bin
+    cp /tmp/victim "$DIR/victim.after"
+    echo 0 >/proc/sys/fs/protected_symlinks
 }

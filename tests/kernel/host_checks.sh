@@ -163,7 +163,7 @@ check_lpt2() {
     expect_ports_within cli 0 278 27A
 }
 
-check_iopl() {
+check_high_base() {
     expect_exit cli 0
     expect_device_matches_trace cli cli.trace E000 278 E002
     expect_ports_within cli 0 E000 E002
@@ -195,6 +195,16 @@ check_lpt2_card() {
     expect_exit cli 0
     expect_device_matches_trace cli cli.trace 378 D010 D012
     expect_ports_within cli 0 D010 D012
+}
+
+check_protected_symlinks() {
+    expect_exit cli 2
+    expect_stderr cli "say that the link was refused" 'cannot create /tmp/sticky/evil.bin: Permission denied'
+    if [ "$(cat "$DIR/victim.after" 2>/dev/null)" = "root's file" ]; then
+        note "cli: the planted link was not followed, root's file is unchanged"
+    else
+        fail "cli: root's file behind the planted link was written"
+    fi
 }
 
 check_exclusive() {

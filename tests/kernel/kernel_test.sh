@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs on a real kernel and an emulated parallel port: boots the installed Debian
 # kernel in QEMU (TCG, no KVM needed) with ISA parallel ports, runs the programs there
-# without --simulate (ioperm/iopl and in/out instructions, the ports claimed through
+# without --simulate (ioperm and in/out instructions, the ports claimed through
 # ppdev), and compares every access the emulated device saw with the program's own trace.
 #
 #   kernel_test.sh initramfs WORK CLI [GUI OFFSCREEN_PLUGIN]
@@ -32,7 +32,7 @@ boot_table() {
         three_ports)
             PORTS="378 278 E000"
             PARPORT_IO="378 278 E000"
-            CASES="lpt2 iopl"
+            CASES="lpt2 high_base protected_symlinks"
             ;;
         *)
             die "no machine named $1"

@@ -104,7 +104,7 @@ TEST(LayeringTest, TheRulesRefuseIncludesThatPointUpOrSideways) {
         {"image/buffer_view_dlg.cpp", "framework/dialog_builder.h", true},
         {"image/image_file.cpp", "framework/message_box.h", false},
         {"hardware/socket.cpp", "image/image_buffer.h", false},
-        {"sim/simulated_board.cpp", "operations/stop_request.h", false},
+        {"sim/simulated_board.cpp", "operations/operation_frame.h", false},
         {"session/port_session.cpp", "sim/simulated_board.h", true},
         {"cli/main.cpp", "session/port_session.h", true},
         {"cli/main.cpp", "framework/message_box.h", false},

@@ -18,7 +18,7 @@
 #include "operations/compare_eprom.h"
 #include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 #include "sim/simulated_board.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/support/image_buffer_fixture.h"

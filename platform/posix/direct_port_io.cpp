@@ -29,8 +29,6 @@ namespace {
 // The registers the board uses lie at base + 0 (data) and base + 2 (control); the range
 // granted covers base to base + 2.
 constexpr unsigned REGISTER_SPAN = 3;
-// ioperm's range in older kernels; above it the whole port space is opened with iopl.
-constexpr unsigned IOPERM_LIMIT = 0x400;
 
 class CRealDirectIoSystem : public CDirectIoSystem {
   public:
@@ -40,14 +38,6 @@ class CRealDirectIoSystem : public CDirectIoSystem {
 #else
         (void)wFrom;
         (void)wCount;
-        return ENOSYS;
-#endif
-    }
-
-    int GrantAllPorts() override {
-#ifdef MORVEX_HAS_PORT_INSTRUCTIONS
-        return iopl(3) == 0 ? 0 : errno;
-#else
         return ENOSYS;
 #endif
     }
@@ -245,15 +235,15 @@ bool CDirectPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError
     } else {
         // The right to the registers first: a user who lacks it must not make the kernel's
         // claim touch the port either.
-        nError = port.wPhysical + REGISTER_SPAN <= IOPERM_LIMIT
-                     ? m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN))
-                     : m_system.GrantAllPorts();
+        nError = m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN));
         if (nError == ENOSYS) {
-            strReason = "this kernel or container offers no port I/O at all (ioperm and iopl: " +
+            strReason = "this kernel or container offers no port I/O at all (ioperm: " +
                         std::string(std::strerror(nError)) +
                         "); run the program on the machine the port is in, outside a container";
         } else if (nError != 0) {
-            strReason = FormatText("no access to the port registers: %s", std::strerror(nError));
+            strReason = FormatText("the kernel refuses access to ports 0x%X to 0x%X (ioperm): %s",
+                                   port.wPhysical, port.wPhysical + REGISTER_SPAN - 1,
+                                   std::strerror(nError));
             if (IsPermissionError(nError)) {
                 strReason +=
                     " (direct I/O needs root or the CAP_SYS_RAWIO capability: setcap "

@@ -1,10 +1,11 @@
-#include "operations/stop_signals.h"
+#include "platform/stop_signals.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ bool InstallStopSignals(int nWakeFd) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call that waits for a file or a stream (open of a FIFO, read of a
+    // pipe) fails with EINTR when a stop signal arrives, instead of waiting on.
+    action.sa_flags = 0;
     for (const int nSignal : STOP_SIGNALS) {
         if (sigaction(nSignal, &action, nullptr) != 0) {
             return false;
@@ -52,4 +55,9 @@ void RestoreStopSignals() {
 
 int ReceivedStopSignal() {
     return g_nReceivedSignal;
+}
+
+std::string StopSignalName(int nSignal) {
+    const char* pszAbbreviation = sigabbrev_np(nSignal);
+    return pszAbbreviation != nullptr ? std::string("SIG") + pszAbbreviation : "a signal";
 }

@@ -5,6 +5,13 @@
 // normal way in both front ends: the handler asks the running chip operation to stop, so
 // that the programming voltage goes off at its next address, and remembers the signal; the
 // program itself then ends as it always does, with exit status 128 + the signal's number.
+//
+// A wait of the program on a file or a stream (the open of a FIFO without its other end,
+// a read of a silent pipe, a write to a trace nobody reads) ends too: the interrupted call
+// fails rather than start again, and the code that made it gives up, so the program ends
+// as after a stopped operation.
+
+#include <string>
 
 // Installs the handler. When nWakeFd is not negative, the handler also writes one byte to
 // it, so that an event loop waiting on the other end of a pipe wakes up. False (errno
@@ -14,3 +21,5 @@ bool InstallStopSignals(int nWakeFd);
 void RestoreStopSignals();
 // The signal that arrived last, or 0.
 int ReceivedStopSignal();
+// "SIGTERM" for SIGTERM: the name a message gives a stop signal.
+std::string StopSignalName(int nSignal);

@@ -1,4 +1,4 @@
-#include "operations/stop_request.h"
+#include "platform/stop_request.h"
 
 #include <atomic>
 
