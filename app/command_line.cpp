@@ -55,6 +55,10 @@ bool ParsePortOptionsOnly(const std::vector<std::string>& arguments, PortOptions
     return true;
 }
 
+WORD StartChipType(const PortOptions& options) {
+    return options.bSimulate ? options.wSimulatedChipType : DEFAULT_CHIP_TYPE;
+}
+
 std::string CommandLineHelp() {
     return std::string(
                "Usage: morvex [OPTION]... [IMAGE-FILE]\n"

@@ -26,5 +26,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 bool ParsePortOptionsOnly(const std::vector<std::string>& arguments, PortOptions& options,
                           std::string& strError);
 
+// The device type the form checks at start: the simulated chip's type on the simulated
+// board (--simulate=TYPE), so that the form and the chip in the socket agree; otherwise
+// 27C512.
+WORD StartChipType(const PortOptions& options);
+
 // The text --help prints.
 std::string CommandLineHelp();

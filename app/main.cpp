@@ -72,9 +72,11 @@ int main(int argc, char* argv[]) {
         return EXIT_USAGE;
     }
 
-    // Where Qt would find no display it would abort: one line and an ordinary end instead.
+    // Where Qt would find no display it would abort: one line and an ordinary end instead,
+    // with the command line as it was given (Qt takes its own switches out of argv).
     // What went wrong with the ports is known already and is told first, on standard error
     // alone, as no box can show it.
+    const std::vector<std::string> command(argv, argv + argc);
     CDisplayCheck display(argc, argv);
     if (!display.Problem().empty()) {
         if (!bPortOptionsValid) {
@@ -85,12 +87,11 @@ int main(int argc, char* argv[]) {
             ReportStartFailure(strPortError, std::string(), false);
             return EXIT_USAGE;
         }
-        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), argv[0]).c_str());
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(display.Problem(), command).c_str());
         return EXIT_NO_DISPLAY;
     }
-    const char* pszProgram = argv[0];
-    InstallPlatformFailureHandler([pszProgram](const std::string& strReason) {
-        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(strReason, pszProgram).c_str());
+    InstallPlatformFailureHandler([&command](const std::string& strReason) {
+        std::fprintf(stderr, "morvex: %s\n", NoDisplayMessage(strReason, command).c_str());
     });
     // QApplication takes its own switches (-platform, -style, ...) out of argv.
     QApplication application(argc, argv);
@@ -109,7 +110,19 @@ int main(int argc, char* argv[]) {
         ReportStartFailure(commandLine.strError, USAGE_HINT, bShowBox);
         return EXIT_USAGE;
     }
+    // A stop signal ends the program the normal way from here on, also while it waits for
+    // a chip file or a trace that is a FIFO; once the window is up, it closes the window.
+    if (pSession != nullptr && !InstallStopSignals(-1)) {
+        std::perror("morvex: signal handlers");
+    }
     if (pSession == nullptr || !pSession->OpenFiles(strPortError)) {
+        if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
+            std::fprintf(stderr, "morvex: %s\n", strPortError.c_str());
+            return 128 + nSignal;
+        }
+        // The box waits for the person; a signal ends the program at once, as it always did
+        // before the window.
+        RestoreStopSignals();
         ReportStartFailure(strPortError, std::string(), bShowBox);
         return EXIT_USAGE;
     }
@@ -120,6 +133,7 @@ int main(int argc, char* argv[]) {
     }
     StartupOptions startup;
     startup.imageFile = commandLine.imageFile;
+    startup.wChipType = StartChipType(portOptions);
     if (pSession->SimulatedBoard() != nullptr) {
         startup.strBoardNote = QString::fromStdString(pSession->Description());
     }
@@ -128,11 +142,6 @@ int main(int argc, char* argv[]) {
         nExitCode = application.exec();
         theApp.ExitInstance();
     }
-    // A signal ended the run: the window closed the normal way, and the exit status says
-    // which signal it was.
-    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
-        nExitCode = 128 + nSignal;
-    }
     if (!pSession->Close(strError)) {
         std::fprintf(stderr, "morvex: %s\n", strError.c_str());
         nExitCode = 1;
@@ -140,6 +149,11 @@ int main(int argc, char* argv[]) {
     if (const std::string strViolations = pSession->ProtocolViolationReport();
         !strViolations.empty()) {
         std::fprintf(stderr, "morvex: %s\n", strViolations.c_str());
+    }
+    // A signal ended the run, or came while the chip file was written back: the window
+    // closed the normal way, and the exit status says which signal it was.
+    if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
+        nExitCode = 128 + nSignal;
     }
     return nExitCode;
 }

@@ -11,6 +11,7 @@
 #include "app/res/resource.h"
 #include "app/res/string_table.h"
 #include "app/window_settings.h"
+#include "framework/program_icon.h"
 #include "framework/single_doc_template.h"
 #include "image/buffer_view_dlg.h"
 #include "image/image_file.h"
@@ -31,19 +32,23 @@ const std::array<CommandEntry<CMorvexApp>, 4> s_commandTable = {{
 
 CMorvexApp::CMorvexApp() {
     SetResourceTables(MorvexResourceTables());
+    // The classic three-dimensional look of dialog controls, and the program's icon on
+    // every window, from the first box on: a start failure is told in the same box as any
+    // other message. The style also paints the status field's 32 progress steps of a read
+    // about twice as fast as the default style.
+    QApplication::setStyle(QStringLiteral("Windows"));
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 bool CMorvexApp::InitInstance(const StartupOptions& options) {
-    // The classic three-dimensional look of dialog controls; it also paints the status
-    // field's 32 progress steps of a read about twice as fast as the default style.
-    QApplication::setStyle(QStringLiteral("Windows"));
     SetRegistryKey(SETTINGS_COMPANY, LoadResourceString(AFX_IDS_APP_TITLE));
     LoadStdProfileSettings(RECENT_FILE_COUNT);
     const QString strBoardNote = options.strBoardNote;
+    const WORD wChipType = options.wChipType;
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CMorvexDoc>(); },
         [strBoardNote] { return std::make_unique<CMainFrame>(strBoardNote); },
-        [](QWidget* pParent) { return new CMorvexView(pParent); }));
+        [wChipType](QWidget* pParent) { return new CMorvexView(pParent, wChipType); }));
     // A file named on the command line is loaded once the form and its image buffer exist;
     // if it is refused the program ends without ever showing its window.
     const bool bImageFile = options.imageFile && !options.imageFile->empty();

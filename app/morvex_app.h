@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/application.h"
+#include "hardware/chip_types.h"
 
 class CMorvexView;
 
@@ -18,12 +19,15 @@ struct StartupOptions {
     std::optional<std::string> imageFile;
     // Shown in the status bar for the whole run when not empty ("simulated 27C512").
     QString strBoardNote;
+    // The device type the form checks at start: the simulated chip's type on the simulated
+    // board.
+    WORD wChipType = DEFAULT_CHIP_TYPE;
 };
 
 class CMorvexApp : public CApplication {
   public:
-    // Hands the program's tables to the framework, so that every box and window from now
-    // on has the program's texts.
+    // Hands the program's tables to the framework and sets the program's style and icon, so
+    // that every box and window from now on has the program's texts and look.
     CMorvexApp();
 
     // False when start-up failed (the user has been told why); the program then ends

@@ -42,9 +42,9 @@ int FieldControlId(HostField field) {
 
 }  // namespace
 
-CMorvexView::CMorvexView(QWidget* pParent) : CFormView(g_formDialog, pParent) {
-    m_nType = DEFAULT_CHIP_TYPE;
-    SelectType(DEFAULT_CHIP_TYPE);
+CMorvexView::CMorvexView(QWidget* pParent, WORD wType) : CFormView(g_formDialog, pParent) {
+    m_nType = wType;
+    SelectType(wType);
     m_strInfo = QStringLiteral("buffer empty");
     m_strStatus = QStringLiteral("0");
     CApplication* pApp = CApplication::Instance();

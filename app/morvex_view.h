@@ -9,12 +9,15 @@
 #include <functional>
 
 #include "framework/form_view.h"
+#include "hardware/chip_types.h"
 #include "platform/operation_host.h"
 #include "platform/win_types.h"
 
 class CMorvexView : public CFormView, public COperationHost, public CFormTextSetters {
   public:
-    explicit CMorvexView(QWidget* pParent);
+    // wType is the device type checked at start: 27C512, or the type of the simulated chip
+    // when the program drives the simulated board, so that the form and the socket agree.
+    explicit CMorvexView(QWidget* pParent, WORD wType = DEFAULT_CHIP_TYPE);
     ~CMorvexView() override;
 
     int m_nType;

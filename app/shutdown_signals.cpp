@@ -36,5 +36,13 @@ bool CShutdownSignals::Install(std::function<void()> onSignal) {
         }
         m_onSignal();
     });
-    return InstallStopSignals(s_pipe[1]);
+    if (!InstallStopSignals(s_pipe[1])) {
+        return false;
+    }
+    // A signal that came before the pipe was there still closes the window.
+    if (ReceivedStopSignal() != 0) {
+        const char cByte = 1;
+        [[maybe_unused]] const ssize_t nWritten = write(s_pipe[1], &cByte, 1);
+    }
+    return true;
 }

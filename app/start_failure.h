@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 // True when a start failure is to be shown in a message box as well: standard error goes
 // to no terminal, and the platform shows windows to a person (not the offscreen or the
@@ -19,5 +20,7 @@ bool ShowsStartFailureBox(bool bStandardErrorIsTerminal, const QString& strPlatf
 void ReportStartFailure(const std::string& strText, const std::string& strHint, bool bShowBox);
 
 // The one line for a display that cannot be reached: strReason (which names the display
-// tried), how to run pszProgram on a virtual display, and that morvex-cli needs none.
-std::string NoDisplayMessage(const std::string& strReason, const char* pszProgram);
+// tried), the command that runs the program with the same arguments on a virtual display
+// (command is the program as started and its arguments, quoted for a shell here), the
+// package that brings xvfb-run, and that morvex-cli needs none.
+std::string NoDisplayMessage(const std::string& strReason, const std::vector<std::string>& command);

@@ -33,8 +33,9 @@ void BM_ReadIntelHexOf64KiB(benchmark::State& state) {
     const std::string strText = FormatIntelHex(FullImage());
     for (auto _ : state) {
         ImageTextError error;
+        std::vector<std::string> warnings;
         benchmark::DoNotOptimize(DetectImageFormat(strText));
-        benchmark::DoNotOptimize(ParseIntelHex(strText, error));
+        benchmark::DoNotOptimize(ParseIntelHex(strText, error, warnings));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * strText.size()));
 }

@@ -1,89 +1,126 @@
 #include "cli/cli_commands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "image/image_buffer.h"
 #include "image/image_checksum.h"
 #include "image/image_file.h"
-#include "operations/chip_scan.h"
 #include "operations/compare_eprom.h"
-#include "operations/program_eprom.h"
 #include "operations/read_eprom.h"
+#include "platform/console_io.h"
 #include "platform/stop_request.h"
-#include "platform/terminal.h"
 #include "platform/text_format.h"
 
 namespace {
 
-int ExitCodeOf(OperationOutcome outcome) {
-    switch (outcome) {
-        case OperationOutcome::Succeeded:
-            return EXIT_SUCCEEDED;
-        case OperationOutcome::ChipFailed:
-            return EXIT_CHIP_FAILED;
-        default:
-            return EXIT_REFUSED;
-    }
+ImageFileOptions FileOptions(const CliOptions& options) {
+    ImageFileOptions fileOptions;
+    fileOptions.format = options.format;
+    fileOptions.bDashIsStandardStream = true;
+    fileOptions.placement = options.placement;
+    fileOptions.dwLastAddress = DeviceLastAddress(options.wType);
+    return fileOptions;
 }
 
-ImageFileOptions FileOptions(const CliOptions& options) {
-    return {options.format, true};
+// How the console names a FILE operand: "-" is standard input.
+std::string OperandName(const std::string& strFile) {
+    return strFile == "-" ? "standard input" : strFile;
+}
+
+// "8192 bytes at e000-ffff", or "0 bytes".
+std::string HeldText(const HeldExtent& extent) {
+    if (extent.nBytes == 0) {
+        return "0 bytes";
+    }
+    return FormatText("%zu bytes at %lx-%lx", extent.nBytes,
+                      static_cast<unsigned long>(extent.dwLowest),
+                      static_cast<unsigned long>(extent.dwHighest));
+}
+
+// The addresses between the lowest and the highest held that hold no byte.
+std::size_t GapBytes(const CHeldBytes& held) {
+    return held.IsEmpty() ? 0 : held.Highest() - held.Lowest() + 1 - held.ByteCount();
+}
+
+// What a load understood, in one line: "fw.hex: Intel HEX, 8192 bytes at e000-ffff", and
+// where an offset or a split moved the bytes: ", placed at 0-1fff", ", 4096 of them placed
+// at 0-fff", and what --fill put into the gaps: ", 256 gap bytes filled with ff".
+std::string UnderstoodText(const std::string& strName, const ImageFileContents& contents,
+                           const CliOptions& options) {
+    std::string strText =
+        FormatText("%s: %s, %s", strName.c_str(), ImageFormatName(contents.format),
+                   HeldText(contents.fileExtent).c_str());
+    const CHeldBytes& placed = contents.placedBytes;
+    const ImagePlacement& placement = options.placement;
+    if (!placement.IsIdentity() && !placed.IsEmpty()) {
+        strText += placement.uSplitWays > 1 ? FormatText(", %zu of them", placed.ByteCount()) : ",";
+        strText += FormatText(" placed at %lx-%lx", static_cast<unsigned long>(placed.Lowest()),
+                              static_cast<unsigned long>(placed.Highest()));
+    }
+    if (const std::size_t nGaps = GapBytes(placed); options.fill && nGaps > 0) {
+        strText += FormatText(", %zu gap byte%s filled with %x", nGaps, nGaps == 1 ? "" : "s",
+                              static_cast<unsigned>(*options.fill));
+    }
+    return strText;
+}
+
+// Why placed bytes do not reach the chip, and the offset that would put them at 0 when
+// they would fit.
+std::string OutsideText(const std::string& strName, const ImageFileContents& contents,
+                        const ImagePlacement& placement, WORD wType) {
+    std::string strText = FormatText("%s: data at %lx-%lx", strName.c_str(),
+                                     static_cast<unsigned long>(contents.fileExtent.dwLowest),
+                                     static_cast<unsigned long>(contents.fileExtent.dwHighest));
+    if (!contents.bPlaced) {
+        return strText + FormatText(" would lie outside the addresses 0-ffffffff after --offset=%s",
+                                    OffsetText(placement.llOffset).c_str());
+    }
+    const CHeldBytes& placed = contents.placedBytes;
+    if (!placement.IsIdentity()) {
+        strText += FormatText(" (placed at %lx-%lx)", static_cast<unsigned long>(placed.Lowest()),
+                              static_cast<unsigned long>(placed.Highest()));
+    }
+    const DWORD dwLastAddress = DeviceLastAddress(wType);
+    strText += FormatText(" lies outside the %s (0-%lx)", ChipTypeName(wType),
+                          static_cast<unsigned long>(dwLastAddress));
+    const DWORD dwSpan = placed.Highest() - placed.Lowest();
+    if (dwSpan <= dwLastAddress) {
+        // The offset acts before the split: one address less after it is N less before.
+        const std::int64_t llToZero =
+            placement.llOffset - std::int64_t{placed.Lowest()} * placement.uSplitWays;
+        return strText + "; --offset=" + OffsetText(llToZero) + " places it at 0";
+    }
+    return strText + FormatText("; its %zu bytes span %lu addresses, more than the %lu of a %s",
+                                placed.ByteCount(), static_cast<unsigned long>(dwSpan) + 1,
+                                static_cast<unsigned long>(dwLastAddress) + 1, ChipTypeName(wType));
 }
 
 // How the console's own texts name the image file.
 std::string FileName(const CliOptions& options) {
     const std::string& strFile = options.files.front();
-    if (strFile != "-") {
-        return strFile;
-    }
-    return options.command == CliCommand::Read ? "standard output" : "standard input";
+    return options.command == CliCommand::Read && strFile == "-" ? "standard output"
+                                                                 : OperandName(strFile);
 }
 
-// A text of the console's own, after the fixed texts of a failure; none when empty.
-void ReportDetail(CCliHost& host, const std::string& strText) {
-    if (!strText.empty()) {
-        host.ShowMessage("morvex-cli: " + strText);
-    }
-}
-
-std::string CountText(DWORD dwCount, const char* pszThing) {
-    return FormatText("%lu %s%s", static_cast<unsigned long>(dwCount), pszThing,
-                      dwCount == 1 ? "" : "s");
-}
-
-// The checksums of the image, bytes 0 to g_dwLastOffset.
-int PrintChecksums(CCliHost& host) {
+// The checksums of the image from dwFirst to g_dwLastOffset, and that range when it does
+// not begin at 0.
+int PrintChecksums(CCliHost& host, DWORD dwFirst) {
     const CImageLock image;
     if (image.Bytes() == nullptr) {
         ReportDetail(host, "the image buffer cannot be locked for its checksums");
         return EXIT_REFUSED;
     }
-    host.PrintLine(ChecksumText(std::span(image.Bytes(), g_dwLastOffset + 1)));
+    host.PrintLine(
+        ChecksumText(std::span(image.Bytes() + dwFirst, g_dwLastOffset - dwFirst + 1), dwFirst));
     return EXIT_SUCCEEDED;
 }
 
-// One line per listed difference, then the status with the count: "compare-error: 3
-// differences", or with ", the first 64 listed" when there were more.
-void PrintDifferences(CCliHost& host, const ChipScan& scan, const char* pszStatus) {
-    for (const ByteDifference& difference : scan.differences) {
-        host.PrintLine(FormatText("adr:%lx\tchip: %x\timage: %x",
-                                  static_cast<unsigned long>(difference.dwAddress),
-                                  difference.byChip, difference.byImage));
-    }
-    std::string strStatus =
-        std::string(pszStatus) + ": " + CountText(scan.dwDifferent, "difference");
-    if (scan.differences.size() < scan.dwDifferent) {
-        strStatus += scan.differences.empty()
-                         ? std::string(", none listed")
-                         : FormatText(", the first %zu listed", scan.differences.size());
-    }
-    host.PrintLine(strStatus);
-}
-
-// "-" on a terminal would wait for an image typed in, and the stop signals, which restart
-// an interrupted read, would not end that wait: an image comes through a pipe or a file.
+// "-" on a terminal would wait for an image typed in, which nobody can type: an image
+// comes through a pipe or a file.
 bool IsTypedIn(const std::string& strFile, std::string& strError) {
     if (strFile != "-" || !IsStandardInputTerminal()) {
         return false;
@@ -92,95 +129,83 @@ bool IsTypedIn(const std::string& strFile, std::string& strError) {
     return true;
 }
 
-int LoadImage(const CliOptions& options, CCliHost& host) {
+// The gaps of the FILE from its lowest to its highest address into the image with the
+// --fill byte: every address there is then held.
+bool FillGaps(const CHeldBytes& placed, BYTE byFill, CAddressSet& held) {
+    const CImageLock image;
+    if (image.Bytes() == nullptr) {
+        return false;
+    }
+    placed.CopyOut(
+        placed.Lowest(),
+        std::span(image.Bytes() + placed.Lowest(), placed.Highest() - placed.Lowest() + 1), byFill);
+    held = CAddressSet::Span(placed.Lowest(), placed.Highest());
+    return true;
+}
+
+// The FILE into the image; held gets the addresses it gave bytes for, the only ones the
+// chip commands touch.
+int LoadImage(const CliOptions& options, CCliHost& host, CAddressSet& held) {
     std::string strError;
     if (IsTypedIn(options.files.front(), strError)) {
         ReportDetail(host, strError);
         return EXIT_REFUSED;
     }
-    if (LoadImageFileAs(options.files.front(), FileOptions(options), host, &host, strError) !=
-        ImageOpenResult::Loaded) {
-        ReportDetail(host, strError);
+    const std::string strName = FileName(options);
+    ImageFileContents contents;
+    const ImageOpenResult result = LoadImageFileAs(options.files.front(), FileOptions(options),
+                                                   host, nullptr, contents, strError);
+    switch (result) {
+        case ImageOpenResult::Damaged:
+            ReportDetail(host, strName + ": " + strError);
+            return EXIT_REFUSED;
+        case ImageOpenResult::Loaded:
+        case ImageOpenResult::Outside:
+            break;
+        default:
+            ReportDetail(host, strError);
+            return EXIT_REFUSED;
+    }
+    host.PrintLine(UnderstoodText(strName, contents, options));
+    for (const std::string& strWarning : contents.warnings) {
+        ReportDetail(host, strName + ": " + strWarning);
+    }
+    if (result == ImageOpenResult::Outside) {
+        ReportDetail(host, OutsideText(strName, contents, options.placement, options.wType));
+        return EXIT_REFUSED;
+    }
+    held = CAddressSet::OfHeld(contents.placedBytes, g_dwLastOffset);
+    if (options.fill && !contents.placedBytes.IsEmpty() &&
+        !FillGaps(contents.placedBytes, *options.fill, held)) {
+        ReportDetail(host, "the image buffer cannot be locked for --fill");
         return EXIT_REFUSED;
     }
     return EXIT_SUCCEEDED;
 }
 
-// Before the first pulse: can every cell still become what the image needs? A cell can
-// only lose bits to a pulse, so a 0 bit where the image has a 1 needs UV light first.
-int CheckChipTakesImage(CCliHost& host) {
-    ChipScan scan;
-    const OperationOutcome outcome = ScanChip(host, scan);
-    if (outcome != OperationOutcome::Succeeded) {
-        return ExitCodeOf(outcome);
+// Only the addresses the FILE holds are read; the checksums cover them from the lowest on.
+int RunCompare(const CliOptions& options, CCliHost& host, const CAddressSet& held) {
+    host.SetPhase("compare");
+    const int nCode = options.bAll ? ScanAndList(options, host, "compare", &held)
+                                   : ExitCodeOf(CompareEprom(host, TRUE, &held));
+    if (nCode != EXIT_SUCCEEDED) {
+        return nCode;
     }
-    const std::string strHeld =
-        FormatText("%lu of %lu bytes already hold their value",
-                   static_cast<unsigned long>(scan.dwBytes - scan.dwDifferent),
-                   static_cast<unsigned long>(scan.dwBytes));
-    if (!scan.firstUnprogrammable) {
-        host.PrintLine("check: " + strHeld);
-        return EXIT_SUCCEEDED;
-    }
-    const ByteDifference& first = *scan.firstUnprogrammable;
-    ReportChipFailure(
-        host, FormatText("not programmable at adr:%lx\nchip: %x\timage: %x\n%s a 0 bit where the "
-                         "image needs a 1: the chip needs erasing (--force programs anyway)",
-                         static_cast<unsigned long>(first.dwAddress), first.byChip, first.byImage,
-                         (CountText(scan.dwUnprogrammable, "byte") +
-                          (scan.dwUnprogrammable == 1 ? " holds" : " hold"))
-                             .c_str()));
-    host.PrintLine("check-error: " + strHeld);
-    return EXIT_CHIP_FAILED;
+    return PrintChecksums(host, held.IsEmpty() ? 0 : held.Ranges().front().dwFirst);
 }
 
-int RunWrite(const CliOptions& options, CCliHost& host) {
-    if (!IsImageEmpty() && !options.bForce) {
-        const DWORD dwDeviceBytes = DeviceLastAddress(g_wType) + 1;
-        if (g_dwLastOffset >= dwDeviceBytes) {
-            ReportDetail(
-                host, FormatText("%s holds %lu bytes, more than the %lu of a %s; "
-                                 "--force programs it anyway",
-                                 FileName(options).c_str(),
-                                 static_cast<unsigned long>(g_dwLastOffset + 1),
-                                 static_cast<unsigned long>(dwDeviceBytes), ChipTypeName(g_wType)));
-            return EXIT_REFUSED;
-        }
-        if (const int nCode = CheckChipTakesImage(host); nCode != EXIT_SUCCEEDED) {
-            return nCode;
-        }
-    }
-    return ExitCodeOf(ProgramEprom(host));
-}
-
-// Reads the chip over the image's range and lists every difference: compare --all and the
-// second read of read --verify. pszName is what the texts call the check: "compare" gives
-// "compare: 7fff" when all agree, "compare-error" before the list otherwise.
-int ScanAndList(const CliOptions& options, CCliHost& host, const char* pszName) {
-    ChipScan scan;
-    scan.nMaxListed = options.ulMaxDiffs;
-    const OperationOutcome outcome = ScanChip(host, scan);
-    if (outcome != OperationOutcome::Succeeded) {
-        return ExitCodeOf(outcome);
-    }
-    if (scan.dwDifferent == 0) {
-        host.PrintLine(FormatText("%s: %lx", pszName, static_cast<unsigned long>(g_dwLastOffset)));
-        return EXIT_SUCCEEDED;
-    }
-    host.Beep();
-    PrintDifferences(host, scan, (std::string(pszName) + "-error").c_str());
-    return EXIT_CHIP_FAILED;
-}
-
-int RunCompare(const CliOptions& options, CCliHost& host) {
-    const int nCode =
-        options.bAll ? ScanAndList(options, host, "compare") : ExitCodeOf(CompareEprom(host, TRUE));
-    return nCode == EXIT_SUCCEEDED ? PrintChecksums(host) : nCode;
+// Whether every byte of the image, which a read has just filled, is 0xFF.
+bool IsImageErased() {
+    const CImageLock image;
+    return image.Bytes() != nullptr &&
+           std::all_of(image.Bytes(), image.Bytes() + g_dwLastOffset + 1,
+                       [](BYTE by) { return by == 0xFF; });
 }
 
 // The second read compares the chip with the first, which the image holds.
 int VerifyRead(const CliOptions& options, CCliHost& host) {
-    const int nCode = ScanAndList(options, host, "verify");
+    host.SetPhase("verify");
+    const int nCode = ScanAndList(options, host, "verify", nullptr);
     if (nCode == EXIT_CHIP_FAILED) {
         ReportDetail(host, FormatText("the second read differs from the first (an unstable chip "
                                       "or a loose socket): %s not saved",
@@ -190,14 +215,18 @@ int VerifyRead(const CliOptions& options, CCliHost& host) {
 }
 
 int RunRead(const CliOptions& options, CCliHost& host) {
+    host.SetPhase("read");
     int nCode = ExitCodeOf(ReadEprom(host));
+    if (nCode == EXIT_SUCCEEDED && IsImageErased()) {
+        ReportNothingAnswers(host);
+    }
     if (nCode == EXIT_SUCCEEDED && options.bVerify && !IsOperationStopRequested()) {
         nCode = VerifyRead(options, host);
     }
     if (nCode != EXIT_SUCCEEDED || IsOperationStopRequested()) {
         return nCode;
     }
-    if (const int nSumCode = PrintChecksums(host); nSumCode != EXIT_SUCCEEDED) {
+    if (const int nSumCode = PrintChecksums(host, 0); nSumCode != EXIT_SUCCEEDED) {
         return nSumCode;
     }
     std::string strError;
@@ -208,11 +237,66 @@ int RunRead(const CliOptions& options, CCliHost& host) {
     return EXIT_SUCCEEDED;
 }
 
+int RunBlankCheck(CCliHost& host) {
+    host.SetPhase("compare");
+    const int nCode = ExitCodeOf(CompareEprom(host, FALSE));
+    if (nCode == EXIT_SUCCEEDED) {
+        ReportNothingAnswers(host);
+    }
+    return nCode;
+}
+
+// The checksums of one FILE: its placed bytes from the lowest to the highest address, the
+// gaps counted as 0xFF as the conversion tools fill them, or as the --fill byte. The line
+// that says what was understood goes to pErr, since pOut is the list of checksums.
+bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* pOut,
+             std::FILE* pErr, std::string& strError) {
+    ImageFileContents contents;
+    if (IsTypedIn(strFile, strError) ||
+        !ReadImageFile(strFile, FileOptions(options), contents, strError)) {
+        return false;
+    }
+    const std::string strName = OperandName(strFile);
+    std::fprintf(pErr, "%s\n", UnderstoodText(strName, contents, options).c_str());
+    for (const std::string& strWarning : contents.warnings) {
+        std::fprintf(pErr, "morvex-cli: %s: %s\n", strName.c_str(), strWarning.c_str());
+    }
+    if (!contents.bPlaced) {
+        strError = OutsideText(strName, contents, options.placement, options.wType);
+        return false;
+    }
+    const CHeldBytes& placed = contents.placedBytes;
+    std::vector<BYTE> bytes;
+    if (!placed.IsEmpty()) {
+        const std::uint64_t ullSpan = std::uint64_t{placed.Highest()} - placed.Lowest() + 1;
+        if (ullSpan > IMAGE_BUFFER_SIZE) {
+            strError = FormatText(
+                "%s: data at %lx-%lx spans %llu addresses, more than an image "
+                "of %lu",
+                strName.c_str(), static_cast<unsigned long>(placed.Lowest()),
+                static_cast<unsigned long>(placed.Highest()),
+                static_cast<unsigned long long>(ullSpan),
+                static_cast<unsigned long>(IMAGE_BUFFER_SIZE));
+            return false;
+        }
+        bytes.resize(ullSpan);
+        placed.CopyOut(placed.Lowest(), bytes, options.fill.value_or(0xFF));
+    }
+    std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes, placed.Lowest()).c_str(), strFile.c_str());
+    return true;
+}
+
 }  // namespace
 
-int RunChipCommand(const CliOptions& options, CCliHost& host) {
+int RunChipCommand(const CliOptions& options, CCliHost& host, const NextChipHook& nextChip) {
+    // A stop signal that came before the image is opened must not let the open wait for a
+    // FIFO's writer; one that came while it was read ends the command before the chip.
+    if (IsOperationStopRequested()) {
+        return EXIT_REFUSED;
+    }
+    CAddressSet held;
     if (options.command == CliCommand::Write || options.command == CliCommand::Compare) {
-        if (const int nCode = LoadImage(options, host); nCode != EXIT_SUCCEEDED) {
+        if (const int nCode = LoadImage(options, host, held); nCode != EXIT_SUCCEEDED) {
             return nCode;
         }
     }
@@ -223,23 +307,19 @@ int RunChipCommand(const CliOptions& options, CCliHost& host) {
         case CliCommand::Read:
             return RunRead(options, host);
         case CliCommand::Write:
-            return RunWrite(options, host);
+            return RunWrite(options, host, held, nextChip);
         case CliCommand::Compare:
-            return RunCompare(options, host);
+            return RunCompare(options, host, held);
         default:
-            return ExitCodeOf(CompareEprom(host, FALSE));
+            return RunBlankCheck(host);
     }
 }
 
 int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr) {
     int nCode = EXIT_SUCCEEDED;
     for (const std::string& strFile : options.files) {
-        std::vector<BYTE> bytes;
         std::string strError;
-        if (!IsTypedIn(strFile, strError) &&
-            ReadImageFileBytes(strFile, FileOptions(options), bytes, strError)) {
-            std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes).c_str(), strFile.c_str());
-        } else {
+        if (!SumFile(options, strFile, pOut, pErr, strError)) {
             std::fprintf(pErr, "morvex-cli: %s\n", strError.c_str());
             nCode = EXIT_REFUSED;
         }
@@ -251,7 +331,12 @@ int RunSum(const CliOptions& options, std::FILE* pOut, std::FILE* pErr) {
     return nCode;
 }
 
-std::string ChecksumText(std::span<const BYTE> bytes) {
-    return FormatText("%zu bytes, sum %04x, crc32 %08lx", bytes.size(), ImageByteSum(bytes),
+std::string ChecksumText(std::span<const BYTE> bytes, DWORD dwFirst) {
+    const std::string strCount =
+        dwFirst == 0
+            ? FormatText("%zu bytes", bytes.size())
+            : FormatText("%zu bytes at %lx-%lx", bytes.size(), static_cast<unsigned long>(dwFirst),
+                         static_cast<unsigned long>(dwFirst + bytes.size() - 1));
+    return FormatText("%s, sum %04x, crc32 %08lx", strCount.c_str(), ImageByteSum(bytes),
                       static_cast<unsigned long>(ImageCrc32(bytes)));
 }

@@ -6,36 +6,65 @@
 
 namespace {
 
-constexpr DWORD BAR_WIDTH = 32;
+// The bar's width when the line has room, and the least it is shown with.
+constexpr std::size_t BAR_WIDTH = 32;
+constexpr std::size_t MIN_BAR_WIDTH = 10;
+
+std::string Bar(std::size_t nWidth, unsigned long long ullDone, unsigned long long ullTotal) {
+    const auto nFilled = static_cast<std::size_t>(ullDone * nWidth / ullTotal);
+    return "[" + std::string(nFilled, '#') + std::string(nWidth - nFilled, '.') + "]";
+}
 
 }  // namespace
 
-CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal)
-    : m_pOut(pOut), m_pErr(pErr), m_terminal(terminal) {}
+CCliHost::CCliHost(std::FILE* pOut, std::FILE* pErr, CliTerminal terminal, std::size_t nColumns)
+    : m_pOut(pOut),
+      m_pErr(pErr),
+      m_terminal(terminal),
+      m_nColumns(std::max<std::size_t>(nColumns, 2)) {}
 
 void CCliHost::SetFieldText(HostField, const std::string& strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
 }
 
-// "[########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the time left
-// as the rate so far gives it, once there is a rate.
+// "write [########........................]  25% 4000 / ffff  1.0 s, 3.0 s left": the
+// phase, the share done and, once there is a rate, the time left as the rate so far gives
+// it. The share counts from the operation's first address, which is not 0 for a file that
+// begins higher up. On a narrow terminal the bar gets shorter, then the times go, then the
+// bar, and what is left is cut: the line never wraps.
 void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD dwBound) {
     if (m_terminal == CliTerminal::None) {
         return;
     }
-    const unsigned long long ullTotal = dwBound + 1ULL;
-    const auto nFilled = static_cast<std::size_t>(dwAddress * BAR_WIDTH / ullTotal);
+    if (!m_bFirstAddressKnown) {
+        m_dwFirstAddress = dwAddress;
+        m_bFirstAddressKnown = true;
+    }
+    const unsigned long long ullTotal = dwBound + 1ULL - m_dwFirstAddress;
+    const unsigned long long ullDone = dwAddress - m_dwFirstAddress;
     const double dElapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     const std::string strLeft =
-        dwAddress == 0
+        ullDone == 0
             ? std::string()
-            : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - dwAddress) /
-                                              static_cast<double>(dwAddress));
-    std::string strBar =
-        FormatText("[%s%s] %3llu%% %s / %lx  %.1f s%s", std::string(nFilled, '#').c_str(),
-                   std::string(BAR_WIDTH - nFilled, '.').c_str(), dwAddress * 100ULL / ullTotal,
-                   strText.c_str(), static_cast<unsigned long>(dwBound), dElapsed, strLeft.c_str());
+            : FormatText(", %.1f s left", dElapsed * static_cast<double>(ullTotal - ullDone) /
+                                              static_cast<double>(ullDone));
+    const std::string strPhase = m_strPhase.empty() ? std::string() : m_strPhase + " ";
+    const std::string strCounts = FormatText(" %3llu%% %s / %lx", ullDone * 100 / ullTotal,
+                                             strText.c_str(), static_cast<unsigned long>(dwBound));
+    const std::string strTimes = FormatText("  %.1f s%s", dElapsed, strLeft.c_str());
+    const std::size_t nRoom = m_nColumns - 1;
+    const std::size_t nFixed = strPhase.size() + strCounts.size() + 2;
+    std::string strBar;
+    if (nFixed + MIN_BAR_WIDTH + strTimes.size() <= nRoom) {
+        strBar = strPhase +
+                 Bar(std::min(BAR_WIDTH, nRoom - nFixed - strTimes.size()), ullDone, ullTotal) +
+                 strCounts + strTimes;
+    } else if (nFixed + MIN_BAR_WIDTH <= nRoom) {
+        strBar = strPhase + Bar(std::min(BAR_WIDTH, nRoom - nFixed), ullDone, ullTotal) + strCounts;
+    } else {
+        strBar = (strPhase + strCounts.substr(1)).substr(0, nRoom);
+    }
     const std::size_t nWidth = strBar.size();
     if (m_terminal == CliTerminal::Ansi) {
         strBar += "\033[K";
@@ -49,6 +78,7 @@ void CCliHost::ShowProgress(const std::string& strText, DWORD dwAddress, DWORD d
 
 void CCliHost::BeginWaitCursor() {
     m_started = std::chrono::steady_clock::now();
+    m_bFirstAddressKnown = false;
 }
 
 void CCliHost::EndWaitCursor() {
@@ -70,11 +100,19 @@ void CCliHost::Beep() {
 }
 
 void CCliHost::SetStatusText(std::string strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
 }
 
 void CCliHost::SetInfoText(std::string strText) {
-    PrintLine(strText);
+    PrintFieldText(strText);
+}
+
+// A field emptied (the info field after a save, when the image has no path of the desktop's
+// own) says nothing on a console: no empty line.
+void CCliHost::PrintFieldText(const std::string& strText) {
+    if (!strText.empty()) {
+        PrintLine(strText);
+    }
 }
 
 void CCliHost::PrintLine(const std::string& strText) {

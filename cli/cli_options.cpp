@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -25,9 +26,48 @@ enum : int {
     OPTION_ALL,
     OPTION_MAX_DIFFS,
     OPTION_VERIFY,
+    OPTION_OFFSET,
+    OPTION_SPLIT,
+    OPTION_FILL,
+    OPTION_MAX_PULSES,
+    OPTION_PULSE_DELAY,
+    OPTION_REPEAT,
     // The port options: this plus their row in the shared table.
     OPTION_PORT_FIRST = 0x200,
 };
+
+// The most pulses a byte may have: what published programming algorithms for these
+// EPROMs allow.
+constexpr unsigned long MAX_PULSES = 25;
+// PulseDelay counts its reads in 16 bits.
+constexpr unsigned long MAX_PULSE_DELAY = 32767;
+
+// A number of ulMin to ulMax: decimal digits, or with bHex also 0x and hexadecimal digits;
+// no sign, no blanks.
+bool ParseNumber(std::string_view strText, bool bHex, unsigned long ulMin, unsigned long ulMax,
+                 unsigned long& ulNumber) {
+    int nBase = 10;
+    if (bHex && strText.size() > 2 && strText[0] == '0' &&
+        (strText[1] == 'x' || strText[1] == 'X')) {
+        nBase = 16;
+        strText.remove_prefix(2);
+    }
+    const auto IsDigit = [&](char c) {
+        return nBase == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                           : std::isdigit(static_cast<unsigned char>(c)) != 0;
+    };
+    if (strText.empty() || !std::all_of(strText.begin(), strText.end(), IsDigit)) {
+        return false;
+    }
+    const std::string strDigits(strText);
+    errno = 0;
+    const unsigned long ulValue = std::strtoul(strDigits.c_str(), nullptr, nBase);
+    if (errno != 0 || ulValue < ulMin || ulValue > ulMax) {
+        return false;
+    }
+    ulNumber = ulValue;
+    return true;
+}
 
 struct CliOption {
     const char* pszName;
@@ -40,19 +80,31 @@ struct CliOption {
 
 constexpr CliOption CLI_OPTIONS[] = {
     {"type", required_argument, 't', "-t, --type=TYPE",
-     "chip type: 27C64, 27C128, 27C256 or 27C512 (27C512)"},
+     "27C64, 27C128, 27C256, 27C512 or 2764..27512 (27C512)"},
     {"port", required_argument, 'p', "-p, --port=PORT",
      "lpt1 (0x378, the default) or lpt2 (0x278)"},
     {"format", required_argument, 'f', "-f, --format=FORMAT",
      "FILE's format: raw, ihex or srec (see below)"},
+    {"offset", required_argument, OPTION_OFFSET, "    --offset=N",
+     "add N to FILE's addresses (-0xe000, 0x100, 4096)"},
+    {"split", required_argument, OPTION_SPLIT, "    --split=N:K",
+     "take every Nth byte from byte K (N 2 or 4)"},
+    {"fill", required_argument, OPTION_FILL, "    --fill=BYTE",
+     "FILE's gaps, lowest to highest address, as BYTE"},
     {"force", no_argument, OPTION_FORCE, "    --force",
-     "write: program without the size and erase checks"},
+     "write: no erase check, every byte pulsed (0xFF too)"},
+    {"max-pulses", required_argument, OPTION_MAX_PULSES, "    --max-pulses=N",
+     "write: up to N pulses per byte (1-25), not 25 a run"},
+    {"pulse-delay", required_argument, OPTION_PULSE_DELAY, "    --pulse-delay=N",
+     "write: pulse delay N (1-32767, see timing), not 1"},
+    {"repeat", no_argument, OPTION_REPEAT, "    --repeat",
+     "write: chip after chip, each verified, until q"},
     {"all", no_argument, OPTION_ALL, "    --all",
      "compare: list every difference, not only the first"},
     {"max-diffs", required_argument, OPTION_MAX_DIFFS, "    --max-diffs=N",
      "list at most N differences (default 64)"},
     {"verify", no_argument, OPTION_VERIFY, "    --verify",
-     "read: read twice; save FILE only if both reads agree"},
+     "read: read twice; write: read all after the pulses"},
     {"quiet", no_argument, 'q', "-q, --quiet", "no progress bar and no bell"},
     {"help", no_argument, 'h', "-h, --help", "show this text and exit"},
     {"version", no_argument, 'V', "-V, --version", "show the version and exit"},
@@ -71,6 +123,7 @@ constexpr CommandName COMMANDS[] = {
     {"compare", CliCommand::Compare, "compare FILE", "compare the chip with FILE"},
     {"empty", CliCommand::Empty, "empty", "check that the chip is erased"},
     {"sum", CliCommand::Sum, "sum FILE...", "byte count, 16-bit sum and CRC-32 of files"},
+    {"timing", CliCommand::Timing, "timing", "the port's access time and the --pulse-delay"},
 };
 
 // The parse state of one command line.
@@ -127,6 +180,8 @@ class CCliParser {
     bool VersionAsked() const { return m_bVersion; }
     bool TypeGiven() const { return m_bTypeGiven; }
     bool MaxDiffsGiven() const { return m_bMaxDiffsGiven; }
+    bool PlacementGiven() const { return m_bPlacementGiven; }
+    bool PulseDelayGiven() const { return m_bPulseDelayGiven; }
 
   private:
     bool TakeOption(int nOption, std::string& strError) {
@@ -183,23 +238,80 @@ class CCliParser {
                 return true;
             case OPTION_MAX_DIFFS:
                 return TakeMaxDiffs(strError);
+            case OPTION_OFFSET:
+                m_bPlacementGiven = true;
+                if (!ParseOffset(optarg, m_options.placement.llOffset)) {
+                    strError = FormatText(
+                        "--offset: '%s' is not an offset (hexadecimal with 0x or "
+                        "decimal, a sign before it)",
+                        optarg);
+                    return false;
+                }
+                return true;
+            case OPTION_SPLIT:
+                m_bPlacementGiven = true;
+                return TakeSplit(strError);
+            case OPTION_FILL: {
+                unsigned long ulByte = 0;
+                if (!ParseNumber(optarg, true, 0, 0xFF, ulByte)) {
+                    strError = FormatText(
+                        "--fill: '%s' is not a byte (0 to 0xff, hexadecimal with 0x or decimal)",
+                        optarg);
+                    return false;
+                }
+                m_options.fill = static_cast<BYTE>(ulByte);
+                return true;
+            }
+            case OPTION_MAX_PULSES:
+                return TakeNumber("max-pulses", MAX_PULSES, m_options.byMaxPulses, strError);
+            case OPTION_PULSE_DELAY:
+                m_bPulseDelayGiven = true;
+                return TakeNumber("pulse-delay", MAX_PULSE_DELAY, m_options.wPulseDelay, strError);
+            case OPTION_REPEAT:
+                m_options.bRepeat = true;
+                return true;
             default:
                 return TakePortOption(nOption - OPTION_PORT_FIRST, optarg, strError);
         }
     }
 
+    // A decimal number from 1 to ulMax for --pszName.
+    template <typename TNumber>
+    bool TakeNumber(const char* pszName, unsigned long ulMax, TNumber& number,
+                    std::string& strError) {
+        unsigned long ulValue = 0;
+        if (!ParseNumber(optarg, false, 1, ulMax, ulValue)) {
+            strError =
+                FormatText("--%s: '%s' is not a number from 1 to %lu", pszName, optarg, ulMax);
+            return false;
+        }
+        number = static_cast<TNumber>(ulValue);
+        return true;
+    }
+
     bool TakeMaxDiffs(std::string& strError) {
-        const std::string_view strValue = optarg;
-        char* pszEnd = nullptr;
-        errno = 0;
-        const unsigned long ulValue = std::strtoul(optarg, &pszEnd, 10);
-        if (strValue.empty() || !std::isdigit(static_cast<unsigned char>(strValue[0])) ||
-            *pszEnd != '\0' || errno != 0) {
+        unsigned long ulValue = 0;
+        if (!ParseNumber(optarg, false, 0, ULONG_MAX, ulValue)) {
             strError = FormatText("--max-diffs: '%s' is not a number of lines", optarg);
             return false;
         }
         m_options.ulMaxDiffs = ulValue;
         m_bMaxDiffsGiven = true;
+        return true;
+    }
+
+    // "N:K": N 2 or 4, K from 0 to N - 1.
+    bool TakeSplit(std::string& strError) {
+        const std::string_view strValue = optarg;
+        const bool bValid = strValue.size() == 3 && (strValue[0] == '2' || strValue[0] == '4') &&
+                            strValue[1] == ':' && strValue[2] >= '0' && strValue[2] < strValue[0];
+        if (!bValid) {
+            strError =
+                FormatText("--split: '%s' is not N:K with N 2 or 4 and K from 0 to N-1", optarg);
+            return false;
+        }
+        m_options.placement.uSplitWays = static_cast<unsigned>(strValue[0] - '0');
+        m_options.placement.uSplitLane = static_cast<unsigned>(strValue[2] - '0');
         return true;
     }
 
@@ -267,22 +379,36 @@ class CCliParser {
     bool m_bVersion = false;
     bool m_bTypeGiven = false;
     bool m_bMaxDiffsGiven = false;
+    bool m_bPlacementGiven = false;
+    bool m_bPulseDelayGiven = false;
 };
 
 // An option that belongs to some commands only is refused with the others, where it would
 // silently do nothing.
-bool CheckOptionsFitCommand(const CliOptions& options, bool bMaxDiffsGiven, std::string& strError) {
+bool CheckOptionsFitCommand(const CliOptions& options, const CCliParser& parser,
+                            std::string& strError) {
     const CliCommand command = options.command;
-    if (options.bForce && command != CliCommand::Write) {
+    const bool bWrite = command == CliCommand::Write;
+    if (options.bForce && !bWrite) {
         strError = "--force belongs to write";
     } else if (options.bAll && command != CliCommand::Compare) {
         strError = "--all belongs to compare";
-    } else if (options.bVerify && command != CliCommand::Read) {
-        strError = "--verify belongs to read";
-    } else if (bMaxDiffsGiven && !options.bAll && !options.bVerify) {
-        strError = "--max-diffs belongs to compare --all and read --verify";
-    } else if (options.format && command == CliCommand::Empty) {
+    } else if (options.bVerify && command != CliCommand::Read && !bWrite) {
+        strError = "--verify belongs to read and write";
+    } else if ((options.byMaxPulses != 0 || parser.PulseDelayGiven() || options.bRepeat) &&
+               !bWrite) {
+        strError = "--max-pulses, --pulse-delay and --repeat belong to write";
+    } else if (parser.MaxDiffsGiven() && !options.bAll && !options.bVerify && !options.bRepeat) {
+        strError = "--max-diffs belongs to compare --all, read --verify and write --verify";
+    } else if ((parser.PlacementGiven() || options.fill) && !bWrite &&
+               command != CliCommand::Compare && command != CliCommand::Sum) {
+        strError = "--offset, --split and --fill belong to write, compare and sum";
+    } else if (options.format && (command == CliCommand::Empty || command == CliCommand::Timing)) {
         strError = "--format belongs to the commands with a FILE";
+    } else if (options.bRepeat && options.files.front() == "-") {
+        strError =
+            "write --repeat reads the answers to its prompts from standard input: give the "
+            "image as a file, not -";
     } else {
         return true;
     }
@@ -317,7 +443,9 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
     }
     const std::vector<std::string>& operands = parser.Operands();
     if (operands.empty()) {
-        strError = "no command given (read FILE, write FILE, compare FILE, empty or sum FILE...)";
+        strError =
+            "no command given (read FILE, write FILE, compare FILE, empty, sum FILE... or "
+            "timing)";
         return false;
     }
     const CommandName* pCommand =
@@ -331,15 +459,17 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
     options.command = pCommand->command;
     options.files.assign(operands.begin() + 1, operands.end());
     const std::size_t nFiles = options.files.size();
-    if (options.command == CliCommand::Empty && nFiles != 0) {
-        strError = "empty takes no FILE";
+    if ((options.command == CliCommand::Empty || options.command == CliCommand::Timing) &&
+        nFiles != 0) {
+        strError = strName + " takes no FILE";
         return false;
     }
     if (options.command == CliCommand::Sum && nFiles == 0) {
         strError = "sum takes one FILE or more";
         return false;
     }
-    if (options.command != CliCommand::Empty && options.command != CliCommand::Sum && nFiles != 1) {
+    if (options.command != CliCommand::Empty && options.command != CliCommand::Timing &&
+        options.command != CliCommand::Sum && nFiles != 1) {
         strError = strName + " takes one FILE";
         return false;
     }
@@ -347,7 +477,7 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions& op
         strError = strName + ": the FILE name is empty";
         return false;
     }
-    return CheckOptionsFitCommand(options, parser.MaxDiffsGiven(), strError) &&
+    return CheckOptionsFitCommand(options, parser, strError) &&
            CheckPortOptions(options.portOptions, strError) &&
            (options.command == CliCommand::Sum ||
             CheckFilesDistinct(options.portOptions, ImageFileForCheck(options),
@@ -374,26 +504,54 @@ std::string CliHelpText() {
     }
     return strHelp +
            "\n"
-           "FILE is raw, Intel HEX or S-records. A file that is read is taken as its\n"
-           "contents show; a file that is written gets the format of its extension (.hex\n"
-           ".ihx .ihex: Intel HEX; .s19 .s28 .s37 .srec .mot: S-records; any other: raw).\n"
-           "--format wins. Gaps between records read as 0xFF. \"-\" is standard input, or\n"
-           "standard output for read (its texts then go to standard error).\n"
+           "FILE is raw, Intel HEX or S-records: as --format names it, else as its\n"
+           "extension says (.bin .rom .raw .img: raw; .hex .ihx .ihex: Intel HEX; .s19 .s28\n"
+           ".s37 .srec .mot: S-records), else as its contents show; a file that is written\n"
+           "is raw without a known extension. Every FILE read is told in one line,\n"
+           "\"fw.hex: Intel HEX, 8192 bytes at e000-ffff\" (on standard error for sum, whose\n"
+           "standard output is the list of checksums).\n"
+           "--offset=N is added to every address (a raw file's first byte goes to N), then\n"
+           "--split=N:K takes every Nth byte from byte K, the chip of byte lane K of an\n"
+           "N-byte bus. \"-\" is standard input, or standard output for read (its texts\n"
+           "then go to standard error).\n"
            "--simulate=TYPE makes TYPE the default of --type. Without --simulate the port's\n" +
            DirectIoHelpText() +
            "\n"
-           "write refuses an image longer than the chip and, after reading the chip, a chip\n"
-           "that holds a 0 bit where the image needs a 1 (it needs erasing first); --force\n"
-           "programs anyway. A read, and a compare without difference, end with the image's\n"
-           "byte count, 16-bit sum and CRC-32.\n"
+           "write and compare touch only the bytes FILE holds: the gaps between its records\n"
+           "stay as the chip has them (no pulse, no read, no difference); --fill=BYTE makes\n"
+           "the gaps from its lowest to its highest address part of the image (sum counts\n"
+           "gaps as 0xFF, or as BYTE). Both refuse data that lies outside the chip once\n"
+           "placed, even with --force. write reads the chip first, says how many bytes it\n"
+           "will program, how many already hold their value and how many need erasing, and\n"
+           "refuses a chip that holds a 0 bit where the image needs a 1; a 0xFF byte on an\n"
+           "erased cell gets no pulse. --force skips the check and pulses every byte.\n"
+           "write --verify reads every byte again after the last pulse. --max-pulses=N gives\n"
+           "each byte up to N pulses instead of 25 failed verifications a run; --pulse-delay\n"
+           "lengthens each pulse: CTRL_PULSE holds across 2N + 5 port accesses (2N + 11 on a\n"
+           "27C64 or 27C128), and timing says which N makes 100 µs on this port.\n"
+           "write --repeat programs and verifies one chip after another: after each it says\n"
+           "\"chip 3: programmed and verified\" (or why not) and asks on standard error for\n"
+           "the next; Enter on standard input goes on, q and Enter or the end of input ends\n"
+           "the series with a summary line (exit 0 only when every chip was programmed). On\n"
+           "the simulated board each next chip starts erased.\n"
+           "A read or blank check in which every byte reads ff, and a write whose first\n"
+           "verify reads ff, add a line on what to look at: the socket, --port, --type.\n"
+           "A read, and a compare without difference, end with the image's byte count,\n"
+           "16-bit sum and CRC-32; sum names the range when it does not start at 0.\n"
            "\n"
            "Exit status: 0 success; 1 the chip failed (a difference, not empty, cannot take\n"
-           "the image, a byte would not program, two reads differ); 2 usage, file and port\n"
-           "errors and refused operations; " +
+           "the image, a byte would not program, the final verify or the two reads differ,\n"
+           "a chip of a series was not programmed); 2 usage, file and port errors and\n"
+           "refused operations; " +
            StopSignalsHelpText() +
            "\n"
            "Examples:\n"
            "  morvex-cli --simulate=27C256 --sim-chip=chip.bin --sim-erase write image.hex\n"
            "  morvex-cli -t 27C256 compare --all image.hex\n"
-           "  morvex-cli -t 27C64 read --verify dump.s19\n";
+           "  morvex-cli -t 2764 --offset=-0xe000 write rom6502.hex\n"
+           "  morvex-cli -t 27C256 --split=2:0 write cpu68k.s28\n"
+           "  morvex-cli -t 27C64 read --verify dump.s19\n"
+           "  morvex-cli -t 27C256 write hi.hex        (0x4000-0x7fff beside what is there)\n"
+           "  morvex-cli -t 27C256 --pulse-delay=33 write --repeat kit.hex\n"
+           "  morvex-cli -p lpt2 -t 27C256 timing\n";
 }

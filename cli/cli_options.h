@@ -11,10 +11,11 @@
 
 #include "hardware/chip_types.h"
 #include "image/image_format.h"
+#include "image/image_placement.h"
 #include "platform/win_types.h"
 #include "session/port_options.h"
 
-enum class CliCommand { Read, Write, Compare, Empty, Sum, Help, Version };
+enum class CliCommand { Read, Write, Compare, Empty, Sum, Timing, Help, Version };
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
@@ -25,11 +26,23 @@ struct CliOptions {
     WORD wType = DEFAULT_CHIP_TYPE;
     bool bLpt2 = false;
     std::optional<ImageFormat> format;
+    // --offset and --split: where a FILE's bytes go before they meet the chip.
+    ImagePlacement placement;
+    // --fill=BYTE: the gaps between a FILE's lowest and highest address become part of the
+    // image with this value; none: the gaps are left as the chip has them.
+    std::optional<BYTE> fill;
     bool bQuiet = false;
     bool bForce = false;
     bool bAll = false;
+    // read: a second read; write: a read of every byte after the last pulse.
     bool bVerify = false;
     unsigned long ulMaxDiffs = 64;
+    // write: pulses each byte may have, 1 to 25; 0: 25 failed verifications in the run.
+    BYTE byMaxPulses = 0;
+    // write: what the program pulse's delay is given, 1 to 32767.
+    WORD wPulseDelay = 1;
+    // write: one chip after another until the user ends the series.
+    bool bRepeat = false;
     PortOptions portOptions;
 
     bool operator==(const CliOptions&) const = default;

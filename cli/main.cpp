@@ -11,13 +11,14 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
+#include "cli/cli_timing.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
+#include "platform/console_io.h"
 #include "platform/file_replacement.h"
 #include "platform/privileges.h"
 #include "platform/stop_signals.h"
-#include "platform/terminal.h"
 #include "session/port_session.h"
 
 namespace {
@@ -49,10 +50,20 @@ CliTerminal TerminalOf(const CliOptions& options) {
     return CliTerminal::None;
 }
 
-// The ports first, then every privilege given up, then everything else.
+// A stop signal decides the exit status, also one that ended a wait for a file or came
+// while the files were written at the end: 128 + its number.
+int WithStopSignal(int nCode) {
+    const int nSignal = ReceivedStopSignal();
+    return nSignal != 0 ? 128 + nSignal : nCode;
+}
+
+// The ports first, then every privilege given up, then everything else. One command runs
+// on one port: the other is neither opened nor claimed, so a machine need not have it.
 std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
+    PortOptions portOptions = options.portOptions;
+    portOptions.wOnlyDirectPort = options.bLpt2 ? LPT2_BASE : LPT1_BASE;
     std::string strError;
-    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(options.portOptions, strError);
+    std::unique_ptr<CPortSession> pSession = CPortSession::OpenPorts(portOptions, strError);
     std::string strDropError;
     if (!DropPrivileges(strDropError)) {
         std::fprintf(stderr, "morvex-cli: %s\n", strDropError.c_str());
@@ -65,8 +76,7 @@ std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
     // A chip read whose image cannot be kept is not started.
     int nError = 0;
     if (options.command == CliCommand::Read && options.files.front() != "-" &&
-        !CFileReplacement::CanOpen(options.files.front(), CFileReplacement::Links::Follow,
-                                   nError)) {
+        !CFileReplacement::CanOpen(options.files.front(), nError)) {
         std::fprintf(stderr, "error found: can not save!\nmorvex-cli: cannot create %s: %s\n",
                      options.files.front().c_str(), std::strerror(nError));
         return nullptr;
@@ -87,7 +97,7 @@ int RunOnBoard(const CliOptions& options) {
     }
     std::unique_ptr<CPortSession> pSession = OpenSession(options);
     if (!pSession) {
-        return EXIT_REFUSED;
+        return WithStopSignal(EXIT_REFUSED);
     }
     if (const char* pszFailure = AllocateImageBuffer()) {
         std::fprintf(stderr, "%s\n", pszFailure);
@@ -97,15 +107,24 @@ int RunOnBoard(const CliOptions& options) {
     // While standard output carries the image that is read, the texts go to standard error.
     const bool bImageOnStandardOutput =
         options.command == CliCommand::Read && options.files.front() == "-";
-    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options));
-    PowerOnSequence();
-    int nCode = RunChipCommand(options, host);
-    // The programming voltage off, whatever happened.
-    IdleControlLines();
+    CCliHost host(bImageOnStandardOutput ? stderr : stdout, stderr, TerminalOf(options),
+                  StandardErrorColumns());
+    int nCode = EXIT_SUCCEEDED;
+    if (options.command == CliCommand::Timing) {
+        // Reads of the control register only: the board stays as it is.
+        nCode = RunTiming(options, host);
+    } else {
+        // Each chip of a series after the first is a fresh one, erased on the simulated
+        // board; the chip file keeps the last.
+        const NextChipHook nextChip = [&pSession] { pSession->PutErasedChip(); };
+        PowerOnSequence();
+        nCode = RunChipCommand(options, host, nextChip);
+        // The programming voltage off, whatever happened.
+        IdleControlLines();
+    }
     if (const int nSignal = ReceivedStopSignal(); nSignal != 0) {
         std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
-                     StopSignalName(nSignal), static_cast<unsigned long>(g_dwAddress));
-        nCode = 128 + nSignal;
+                     StopSignalName(nSignal).c_str(), static_cast<unsigned long>(g_dwAddress));
     }
     std::string strError;
     if (!pSession->Close(strError)) {
@@ -124,7 +143,7 @@ int RunOnBoard(const CliOptions& options) {
         }
     }
     ReleaseImageBuffer();
-    return nCode;
+    return WithStopSignal(nCode);
 }
 
 }  // namespace
@@ -155,7 +174,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
             return EXIT_REFUSED;
         }
-        return RunSum(options, stdout, stderr);
+        return WithStopSignal(RunSum(options, stdout, stderr));
     }
     return RunOnBoard(options);
 }

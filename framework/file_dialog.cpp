@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "framework/frame_placement.h"
+
 namespace {
 
 FileDialogHook& Hook() {
@@ -26,6 +28,7 @@ std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* pParent, FileDialogKind k
     if (!strInitialName.empty()) {
         pDialog->selectFile(QFile::decodeName(QByteArray::fromStdString(strInitialName)));
     }
+    KeepDialogOnScreen(pDialog.get());
     return pDialog;
 }
 

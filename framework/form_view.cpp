@@ -11,11 +11,17 @@
 #include "framework/frame_window.h"
 
 CFormView::CFormView(const DialogTemplate& dialogTemplate, QWidget* pParent)
-    : QWidget(pParent), m_template(dialogTemplate) {
-    setMinimumSize(BuildDialogControls(this, dialogTemplate));
+    : QScrollArea(pParent), m_template(dialogTemplate), m_pForm(new QWidget) {
+    // The form keeps the template's size at least and fills a larger frame; the view
+    // itself draws no border and is no stop of the tab order.
+    m_pForm->setMinimumSize(BuildDialogControls(m_pForm, dialogTemplate));
+    setWidget(m_pForm);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
     // Looked up once: the chip operations reach the status field 32 times a read.
     for (const DialogControl& control : dialogTemplate.controls) {
-        QWidget* pControl = ControlById(this, control.nId);
+        QWidget* pControl = ControlById(m_pForm, control.nId);
         if (pControl == nullptr) {
             continue;
         }
@@ -56,6 +62,7 @@ QString CFormView::ControlText(int nId) const {
 
 void CFormView::keyPressEvent(QKeyEvent* pEvent) {
     if (pEvent->key() != Qt::Key_Return && pEvent->key() != Qt::Key_Enter) {
+        // Past the scroll area's own keys, which would scroll the form.
         QWidget::keyPressEvent(pEvent);
         return;
     }
@@ -63,6 +70,21 @@ void CFormView::keyPressEvent(QKeyEvent* pEvent) {
     if (auto* pButton = qobject_cast<QPushButton*>(focusWidget())) {
         pButton->click();
     }
+}
+
+bool CFormView::focusNextPrevChild(bool bNext) {
+    if (!QWidget::focusNextPrevChild(bNext)) {
+        return false;
+    }
+    if (QWidget* pFocus = focusWidget(); pFocus != nullptr && m_pForm->isAncestorOf(pFocus)) {
+        // The far corner first, then the near one, which wins where the control is larger
+        // than the view; a pixel of margin, as a point just at the edge is left outside.
+        for (const QPoint corner : {pFocus->rect().bottomRight(), pFocus->rect().topLeft()}) {
+            const QPoint point = pFocus->mapTo(m_pForm, corner);
+            ensureVisible(point.x(), point.y(), 1, 1);
+        }
+    }
+    return true;
 }
 
 void CFormView::UpdateData(bool bSaveAndValidate) {

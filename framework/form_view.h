@@ -3,10 +3,12 @@
 // A form view: the view whose window is built from a dialog template and whose members are
 // tied to the template's controls by data exchange. Clicks on its buttons and radio
 // buttons are commands with the control's id, routed like menu commands, so they reach the
-// form's own command table first.
+// form's own command table first. It is a scrolling view: in a frame smaller than the
+// form (a small screen, a large scale), scroll bars bring every control within reach, and
+// Tab scrolls the control it reaches into sight.
 
+#include <QScrollArea>
 #include <QString>
-#include <QWidget>
 #include <map>
 #include <vector>
 
@@ -16,7 +18,7 @@ class CFrameWindow;
 class QAbstractButton;
 struct DialogTemplate;
 
-class CFormView : public QWidget, public CCommandTarget {
+class CFormView : public QScrollArea, public CCommandTarget {
   public:
     CFormView(const DialogTemplate& dialogTemplate, QWidget* pParent);
 
@@ -35,8 +37,11 @@ class CFormView : public QWidget, public CCommandTarget {
   protected:
     // Enter and Return press the push button that has the focus, as Space does; on any
     // other control of the form they do nothing. (Qt lets a button take them only inside
-    // a dialog.)
+    // a dialog.) No key scrolls the form: the arrows stay the controls' own.
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Tab and Shift+Tab scroll the whole of the control they reach into sight (as far as
+    // the frame has room for it), not only its text cursor.
+    bool focusNextPrevChild(bool bNext) override;
 
     struct CDataExchange {
         bool bSaveAndValidate;
@@ -54,6 +59,8 @@ class CFormView : public QWidget, public CCommandTarget {
     void RouteControlCommand(int nId);
 
     const DialogTemplate& m_template;
+    // The form itself, inside the scrolling view: the template's controls are its children.
+    QWidget* m_pForm;
     std::map<int, QWidget*> m_controls;
     CFrameWindow* m_pFrame = nullptr;
 };

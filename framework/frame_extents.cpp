@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 // Qt first: the X11 headers define macros (Bool, Status) that Qt's headers refuse.
 #include <X11/Xatom.h>
@@ -18,6 +19,11 @@ namespace {
 // event loop).
 constexpr QEventLoop::ProcessEventsFlags EVENTS_OF_THE_WINDOW_SYSTEM =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+
+Display* X11Display() {
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return pX11 != nullptr ? pX11->display() : nullptr;
+}
 
 // True when the running window manager lists atom in the root window's _NET_SUPPORTED.
 bool WindowManagerSupports(Display* pDisplay, Atom atom) {
@@ -46,7 +52,126 @@ bool WindowManagerSupports(Display* pDisplay, Atom atom) {
     return bFound;
 }
 
+// _NET_FRAME_EXTENTS of window (left, right, top and bottom), once the window manager
+// has set it.
+std::optional<QMargins> FrameExtents(Display* pDisplay, Window window) {
+    const Atom extents = XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) {
+        return std::nullopt;
+    }
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long ulItems = 0;
+    unsigned long ulAfter = 0;
+    unsigned char* pData = nullptr;
+    std::optional<QMargins> margins;
+    if (XGetWindowProperty(pDisplay, window, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat,
+                           &ulItems, &ulAfter, &pData) == Success &&
+        pData != nullptr && nFormat == 32 && ulItems == 4) {
+        // Items of format 32 come as longs.
+        const auto* pValues = reinterpret_cast<const long*>(pData);
+        margins = QMargins(static_cast<int>(pValues[0]), static_cast<int>(pValues[2]),
+                           static_cast<int>(pValues[1]), static_cast<int>(pValues[3]));
+    }
+    if (pData != nullptr) {
+        XFree(pData);
+    }
+    return margins;
+}
+
+// The window the window manager's frame is made of: the ancestor of window that is a
+// child of the root. window itself where no window manager has reparented it.
+Window TopLevelAncestor(Display* pDisplay, Window window, Window root) {
+    for (;;) {
+        Window rootReturned = None;
+        Window parent = None;
+        Window* pChildren = nullptr;
+        unsigned int uChildren = 0;
+        if (!XQueryTree(pDisplay, window, &rootReturned, &parent, &pChildren, &uChildren)) {
+            return window;
+        }
+        if (pChildren != nullptr) {
+            XFree(pChildren);
+        }
+        if (parent == root || parent == None) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
+int ToLogical(int nPixels, qreal dRatio) {
+    return qRound(nPixels / dRatio);
+}
+
+QRect ToLogical(const QRect& rect, qreal dRatio) {
+    return QRect(ToLogical(rect.x(), dRatio), ToLogical(rect.y(), dRatio),
+                 ToLogical(rect.width(), dRatio), ToLogical(rect.height(), dRatio));
+}
+
+QMargins ToLogical(const QMargins& margins, qreal dRatio) {
+    return QMargins(ToLogical(margins.left(), dRatio), ToLogical(margins.top(), dRatio),
+                    ToLogical(margins.right(), dRatio), ToLogical(margins.bottom(), dRatio));
+}
+
 }  // namespace
+
+std::optional<WindowFrame> MeasureWindowFrame(const QWidget* pWindow, bool bUnframedCounts) {
+    const QWindow* pHandle = pWindow->windowHandle();
+    if (pHandle == nullptr || !pWindow->isVisible()) {
+        return std::nullopt;
+    }
+    Display* pDisplay = X11Display();
+    if (pDisplay == nullptr) {
+        return WindowFrame{pWindow->geometry(), pHandle->frameMargins()};
+    }
+    // What the server shows, in its pixels: Qt may not have taken in the window manager's
+    // last move yet.
+    const auto window = static_cast<Window>(pWindow->winId());
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(pDisplay, window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        return std::nullopt;
+    }
+    int nX = 0;
+    int nY = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(pDisplay, window, attributes.root, 0, 0, &nX, &nY, &child)) {
+        return std::nullopt;
+    }
+    const QRect client(nX, nY, attributes.width, attributes.height);
+    std::optional<QMargins> margins = FrameExtents(pDisplay, window);
+    if (!margins) {
+        const Window frame = TopLevelAncestor(pDisplay, window, attributes.root);
+        XWindowAttributes frameAttributes{};
+        if (frame != window && XGetWindowAttributes(pDisplay, frame, &frameAttributes)) {
+            // A child of the root stands at its border's outer corner.
+            const int nBorder = frameAttributes.border_width;
+            const QRect outer(frameAttributes.x, frameAttributes.y,
+                              frameAttributes.width + 2 * nBorder,
+                              frameAttributes.height + 2 * nBorder);
+            margins = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                               outer.right() - client.right(), outer.bottom() - client.bottom());
+        } else if (bUnframedCounts) {
+            margins = QMargins();
+        } else {
+            return std::nullopt;
+        }
+    }
+    const qreal dRatio = pWindow->devicePixelRatioF();
+    return WindowFrame{ToLogical(client, dRatio), ToLogical(*margins, dRatio)};
+}
+
+bool WindowManagerFramesLater() {
+    return X11Display() != nullptr;
+}
+
+bool WindowManagerMaximizes() {
+    Display* pDisplay = X11Display();
+    return pDisplay == nullptr ||
+           WindowManagerSupports(pDisplay,
+                                 XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", True));
+}
 
 QMargins RequestFrameMargins(Qt::WindowFlags flags, int nTimeoutMs) {
     // The question is asked about a stand-in window of the same kind, never about the window
@@ -54,8 +179,7 @@ QMargins RequestFrameMargins(Qt::WindowFlags flags, int nTimeoutMs) {
     // the window asks for, and its answer carries a ConfigureNotify with the stand-in's size.
     QWidget probe(nullptr, flags);
     const WId window = probe.winId();
-    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* pDisplay = pX11 != nullptr ? pX11->display() : nullptr;
+    Display* pDisplay = X11Display();
     if (pDisplay == nullptr) {
         // Other platforms know their frame at once.
         return probe.windowHandle()->frameMargins();

@@ -8,12 +8,11 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QWindow>
 
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/form_view.h"
-#include "framework/frame_extents.h"
+#include "framework/frame_placement.h"
 #include "framework/framework_ids.h"
 #include "framework/lock_indicators.h"
 #include "framework/program_icon.h"
@@ -25,8 +24,6 @@ namespace {
 
 // Recent-file entries in the menu are shortened to this many characters.
 constexpr int RECENT_NAME_LENGTH = 30;
-// How long the window manager is given to say what frame it will put around the window.
-constexpr int FRAME_REQUEST_TIMEOUT_MS = 200;
 
 // The text of a menu entry with every ampersand shown as itself.
 QString EscapeMnemonics(QString strText) {
@@ -59,7 +56,7 @@ QString PromptLine(int nId, int nLine) {
     return nLine < lines.size() ? lines[nLine] : QString();
 }
 
-CFrameWindow::CFrameWindow() = default;
+CFrameWindow::CFrameWindow() : m_pPlacement(new CFramePlacement(this)) {}
 
 CFrameWindow::~CFrameWindow() = default;
 
@@ -86,6 +83,7 @@ int CFrameWindow::OnCreate() {
 void CFrameWindow::ActivateFrame(Qt::WindowStates showState) {
     setWindowState(showState);
     show();
+    m_pPlacement->Shown();
     if (!(showState & Qt::WindowMinimized)) {
         activateWindow();
         raise();
@@ -93,33 +91,11 @@ void CFrameWindow::ActivateFrame(Qt::WindowStates showState) {
 }
 
 void CFrameWindow::SetNormalOuterRect(const QRect& outer) {
-    // Qt places a window by its client area, which the window manager takes as given. A
-    // window manager that does not say what frame it will add leaves the frame unknown: the
-    // rectangle then goes to the client area.
-    m_normalFrameMargins = RequestFrameMargins(windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
-    setGeometry(outer.marginsRemoved(m_normalFrameMargins));
+    m_pPlacement->SetNormalOuterRect(outer);
 }
 
 QRect CFrameWindow::NormalOuterRect() const {
-    const bool bEnlarged = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    return (bEnlarged ? normalGeometry() : geometry()).marginsAdded(m_normalFrameMargins);
-}
-
-bool CFrameWindow::event(QEvent* pEvent) {
-    const bool bHandled = QMainWindow::event(pEvent);
-    if (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize) {
-        NoteFrameMargins();
-    }
-    return bHandled;
-}
-
-void CFrameWindow::NoteFrameMargins() {
-    if (!isVisible() || windowHandle() == nullptr || windowState() != Qt::WindowNoState) {
-        return;
-    }
-    if (const QMargins margins = windowHandle()->frameMargins(); !margins.isNull()) {
-        m_normalFrameMargins = margins;
-    }
+    return m_pPlacement->NormalOuterRect();
 }
 
 void CFrameWindow::UpdateFrameTitle(const QString& strDocumentTitle) {

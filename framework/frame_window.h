@@ -7,7 +7,6 @@
 // first, then the document's, then the application's, then the frame's own.
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QRect>
 #include <functional>
 #include <span>
@@ -17,6 +16,7 @@
 
 class CDocument;
 class CFormView;
+class CFramePlacement;
 class QAction;
 class QMenu;
 class QStatusBar;
@@ -38,8 +38,9 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
 
     // The normal rectangle of the window's placement: the outer rectangle of its frame,
     // caption and borders included, as the window stands when it is neither maximised nor
-    // minimised. Set before the window is first shown; while it is maximised or minimised
-    // the rectangle it will be restored to.
+    // minimised. Set before the window is first shown, and held under any window manager
+    // (frame_placement.h); while the window is maximised or minimised, the rectangle it
+    // will be restored to.
     void SetNormalOuterRect(const QRect& outer);
     QRect NormalOuterRect() const;
     // The destruction handler; runs before the frame and its view are deleted.
@@ -59,7 +60,6 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     void UpdateIndicatorPanes();
 
   protected:
-    bool event(QEvent* pEvent) override;
     // The creation handler: 0 to go on, -1 to fail. The base creates the view.
     virtual int OnCreate();
     // A toolbar with child-window id nId and one button per command id in buttons
@@ -75,8 +75,6 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     void BuildAccelerators();
     void UpdateRecentFileMenu();
     QAction* CreateCommandAction(const QString& strText, int nId, QObject* pParent);
-    // Keeps the frame's margins while the window is neither maximised nor minimised.
-    void NoteFrameMargins();
 
     CDocument* m_pDocument = nullptr;
     CFormView* m_pView = nullptr;
@@ -86,9 +84,7 @@ class CFrameWindow : public QMainWindow, public CCommandTarget {
     QAction* m_pRecentFilePlaceholder = nullptr;
     std::vector<QAction*> m_recentFileActions;
     std::vector<QAction*> m_barActions;
-    // The frame around the window while it is neither maximised (where the window manager
-    // may drop the borders) nor minimised.
-    QMargins m_normalFrameMargins;
+    CFramePlacement* m_pPlacement;
 };
 
 // The program's first line of a command's prompt (status bar) or its second (tooltip).

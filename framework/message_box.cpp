@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "framework/frame_placement.h"
 #include "framework/framework_ids.h"
 #include "framework/resource_tables.h"
 
@@ -27,6 +28,12 @@ void ShowMessageBox(QWidget* pParent, const QString& strText) {
     }
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(Resources().String(AFX_IDS_APP_TITLE)),
                     strText, QMessageBox::Ok, pParent);
+    if (pParent == nullptr) {
+        // No window to centre it over (the program has not started yet): the middle of the
+        // screen, frame included, whatever the window manager would choose. The box has
+        // its size once it is shown, when its modal loop runs.
+        (new CFramePlacement(&box))->CentreOnScreen();
+    }
     box.exec();
 }
 

@@ -10,6 +10,16 @@ namespace {
 // One notch of a mouse wheel.
 constexpr int WHEEL_NOTCH = 120;
 
+// The keys that page or move a line, as the groove and the arrows do.
+struct KeyCode {
+    int nKey;
+    int nCode;
+};
+constexpr KeyCode s_keyCodes[] = {{Qt::Key_PageDown, SB_PAGEDOWN},
+                                  {Qt::Key_PageUp, SB_PAGEUP},
+                                  {Qt::Key_Down, SB_LINEDOWN},
+                                  {Qt::Key_Up, SB_LINEUP}};
+
 }  // namespace
 
 CScrollCodeBar::CScrollCodeBar(Qt::Orientation orientation, QWidget* pParent, Handler handler)
@@ -26,6 +36,24 @@ CScrollCodeBar::CScrollCodeBar(Qt::Orientation orientation, QWidget* pParent, Ha
         setSliderPosition(value());
         m_handler(SB_THUMBPOSITION, nPosition);
     });
+}
+
+bool CScrollCodeBar::Key(int nKey, Qt::KeyboardModifiers modifiers) {
+    // The keypad's keys come with the keypad modifier; no other counts.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    if (nKey == Qt::Key_Home || nKey == Qt::Key_End) {
+        m_handler(SB_THUMBPOSITION, nKey == Qt::Key_Home ? minimum() : maximum());
+        return true;
+    }
+    for (const KeyCode& keyCode : s_keyCodes) {
+        if (keyCode.nKey == nKey) {
+            m_handler(keyCode.nCode, 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CScrollCodeBar::Wheel(int nAngleDelta) {

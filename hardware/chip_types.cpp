@@ -25,12 +25,18 @@ const char* ChipTypeName(WORD wType) {
 }
 
 bool ParseChipType(std::string_view strName, WORD& wType) {
+    const auto SameName = [](std::string_view strGiven, std::string_view strKnown) {
+        return strGiven.size() == strKnown.size() &&
+               std::equal(strGiven.begin(), strGiven.end(), strKnown.begin(), [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) == b;
+               });
+    };
     for (WORD wCandidate = 0; wCandidate < CHIP_TYPE_COUNT; ++wCandidate) {
         const std::string_view strKnown = CHIP_TYPE_NAMES[wCandidate];
-        if (strName.size() == strKnown.size() &&
-            std::equal(strName.begin(), strName.end(), strKnown.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == b;
-            })) {
+        // The NMOS part of the same size and pinout: "2764" for "27C64".
+        const std::string strNmos =
+            std::string(strKnown.substr(0, 2)) + std::string(strKnown.substr(3));
+        if (SameName(strName, strKnown) || strName == strNmos) {
             wType = wCandidate;
             return true;
         }

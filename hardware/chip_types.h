@@ -33,7 +33,8 @@ bool HasPgmOnA14(WORD wType);
 
 // "27C64" .. "27C512", or "unknown" for a value that is no type.
 const char* ChipTypeName(WORD wType);
-// The type a chip name stands for, upper or lower case c; false for any other text.
+// The type a chip name stands for, in any case: "27C64", "27c64", or the name of the NMOS
+// part of the same size and pinout, "2764". False for any other text.
 bool ParseChipType(std::string_view strName, WORD& wType);
 // Every name in type order, separated by ", " and the last two by strLastSeparator:
 // "27C64, 27C128, 27C256 or 27C512" for " or ".

@@ -46,14 +46,14 @@ void PulseDelay(WORD wCount) {
     }
 }
 
-BYTE ProgramPulse(BYTE byData) {
+BYTE ProgramPulse(BYTE byData, WORD wPulseDelay) {
     const bool bPgm = HasPgmOnA14(g_wType);
     WriteDataByte(byData);
     if (bPgm) {
         ExpAnd(NIB_ADDR_3, static_cast<BYTE>(0x0F & ~A14_IN_NIBBLE));
     }
     ExpWrite(NIB_CONTROL, CTRL_PULSE);
-    PulseDelay(1);
+    PulseDelay(wPulseDelay);
     if (bPgm) {
         ExpOr(NIB_ADDR_3, A14_IN_NIBBLE);
     }

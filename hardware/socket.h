@@ -45,9 +45,10 @@ BYTE ReadDataByte();
 // counted in 16 bits, so wCount stays within 0 to 32767.
 void PulseDelay(WORD wCount);
 // One programming attempt of byData at the address last set: data, PGM low (27C64 and
-// 27C128), CTRL_PULSE, delay, PGM high, CTRL_PULSE_END, then the verifying read, whose
-// result is returned.
-BYTE ProgramPulse(BYTE byData);
+// 27C128), CTRL_PULSE, PulseDelay(wPulseDelay), PGM high, CTRL_PULSE_END, then the
+// verifying read, whose result is returned. The pulse is not timed: CTRL_PULSE holds
+// across 2 * wPulseDelay + 5 port accesses (2 * wPulseDelay + 11 on a 27C64 or 27C128).
+BYTE ProgramPulse(BYTE byData, WORD wPulseDelay = 1);
 
 // The board's power-on state on the chosen port: address 0, all data and address nibbles
 // 0, control nibble idle, spare nibble 0. Every write goes out, also on the fast link.

@@ -1,13 +1,16 @@
 #include "image/buffer_view_dlg.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "framework/dialog_builder.h"
 #include "framework/dialog_units.h"
+#include "framework/frame_placement.h"
 #include "image/image_buffer.h"
 
 QString Windows1252ToDisplay(std::string_view strBytes) {
@@ -35,32 +38,64 @@ QString Windows1252ToDisplay(std::string_view strBytes) {
     return strText;
 }
 
+QPlainTextEdit* CBufferViewDlg::Column(int nId) const {
+    return static_cast<QPlainTextEdit*>(ControlById(m_pPage, nId));
+}
+
 CBufferViewDlg::CBufferViewDlg(const BufferViewLayout& layout, COperationHost& host,
                                QWidget* pParent)
     : QDialog(pParent),
       CBufferViewPage(host),
       m_layout(layout),
+      m_pPage(new QWidget),
       m_pScrollBar(new CScrollCodeBar(Qt::Vertical, this, [this](int nCode, int nThumbPosition) {
           OnVScroll(nCode, nThumbPosition);
       })) {
     g_dwViewStart = 0;
     FillPage();
 
-    const QSize size = BuildDialogControls(this, m_layout.dialog);
-    // The window's own scroll bar sits at its right edge, beside the last column.
-    const CDialogUnits units(font());
+    // The columns in their layout on a page of their own, which scrolls where the screen is
+    // smaller than the layout (a large scale); the window's own scroll bar sits at its
+    // right edge, beside the last column, and stays in sight.
+    const QSize size = BuildDialogControls(m_pPage, m_layout.dialog);
+    setWindowTitle(m_pPage->windowTitle());
+    setFont(m_pPage->font());
+    const CDialogUnits units(m_pPage->font());
     const int nBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int nWidth = std::max(size.width(), units.X(348) + nBarWidth);
-    setFixedSize(nWidth, size.height());
-    m_pScrollBar->setGeometry(nWidth - nBarWidth, 0, nBarWidth, size.height());
+    m_pPage->setFixedSize(std::max(size.width() - nBarWidth, units.X(348)), size.height());
+    auto* pArea = new QScrollArea(this);
+    pArea->setObjectName(QStringLiteral("page"));
+    pArea->setFrameShape(QFrame::NoFrame);
+    pArea->setFocusPolicy(Qt::NoFocus);
+    pArea->setWidget(m_pPage);
+    pArea->viewport()->installEventFilter(this);
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->setContentsMargins(QMargins());
+    pLayout->setSpacing(0);
+    pLayout->addWidget(pArea, 1);
+    pLayout->addWidget(m_pScrollBar);
+    // A view narrower than its page gets the page's sideways scroll bar below the columns,
+    // so that they keep their full height.
+    const QSize natural(m_pPage->width() + nBarWidth, m_pPage->height());
+    const QSize available = AvailableDialogSize(this);
+    QSize fitted = natural.boundedTo(available);
+    if (fitted.width() < natural.width()) {
+        fitted.setHeight(std::min(natural.height() + nBarWidth, available.height()));
+    }
+    setMaximumSize(natural.width(), natural.height() + nBarWidth);
+    resize(fitted);
+    KeepDialogOnScreen(this);
     m_pScrollBar->setRange(0, VIEW_SCROLL_MAX);
     m_pScrollBar->setSingleStep(1);
     m_pScrollBar->setPageStep(1);
     m_pScrollBar->setValue(0);
     m_pScrollBar->setFocusPolicy(Qt::NoFocus);
-    // The wheel turned over a column scrolls the window, not the column's own text.
+    // The wheel turned over a column scrolls the window, not the column's own text, and the
+    // paging keys page the window also while a clicked column has the focus.
     for (const int nId : {m_layout.nPosId, m_layout.nHexId, m_layout.nAsciiId}) {
-        static_cast<QPlainTextEdit*>(ControlById(this, nId))->viewport()->installEventFilter(this);
+        QPlainTextEdit* pColumn = Column(nId);
+        pColumn->viewport()->installEventFilter(this);
+        pColumn->installEventFilter(this);
     }
 
     ExchangeToControls();
@@ -71,8 +106,7 @@ void CBufferViewDlg::ExchangeToControls() {
                                                          {m_layout.nPosId, &m_strPos},
                                                          {m_layout.nAsciiId, &m_strAscii}};
     for (const auto& [nId, pstrText] : fields) {
-        static_cast<QPlainTextEdit*>(ControlById(this, nId))
-            ->setPlainText(Windows1252ToDisplay(*pstrText));
+        Column(nId)->setPlainText(Windows1252ToDisplay(*pstrText));
     }
 }
 
@@ -95,6 +129,9 @@ void CBufferViewDlg::keyPressEvent(QKeyEvent* pEvent) {
         accept();
         return;
     }
+    if (m_pScrollBar->Key(pEvent->key(), pEvent->modifiers())) {
+        return;
+    }
     QDialog::keyPressEvent(pEvent);
 }
 
@@ -107,6 +144,10 @@ bool CBufferViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pEvent->type() == QEvent::Wheel) {
         m_pScrollBar->Wheel(static_cast<QWheelEvent*>(pEvent)->angleDelta().y());
         return true;
+    }
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        return m_pScrollBar->Key(pKey->key(), pKey->modifiers());
     }
     return QDialog::eventFilter(pWatched, pEvent);
 }

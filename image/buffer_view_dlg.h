@@ -10,6 +10,8 @@
 
 #include "framework/dialog_template.h"
 #include "framework/scroll_code_bar.h"
+
+class QPlainTextEdit;
 #include "image/buffer_view_page.h"
 
 // The view's dialog template, which the application's tables hold, and the ids of its
@@ -38,8 +40,12 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
     void OnVScroll(int nCode, int nThumbPosition);
 
     CScrollCodeBar* VerticalScrollBar() const { return m_pScrollBar; }
+    // The column of the layout's id nPosId, nHexId or nAsciiId.
+    QPlainTextEdit* Column(int nId) const;
 
   protected:
+    // PageDown, PageUp, Down, Up, Home and End page the view through its scroll bar's
+    // codes, as the bar's groove, arrows and thumb do.
     void keyPressEvent(QKeyEvent* pEvent) override;
     // The wheel over the window or over one of its columns: a line per notch.
     void wheelEvent(QWheelEvent* pEvent) override;
@@ -49,6 +55,8 @@ class CBufferViewDlg : public QDialog, private CBufferViewPage {
     void ExchangeToControls();
 
     const BufferViewLayout& m_layout;
+    // The layout's controls, on a page that scrolls where the screen is too small for it.
+    QWidget* m_pPage;
     CScrollCodeBar* m_pScrollBar;
 };
 

@@ -1,26 +1,26 @@
 #include "image/image_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
-#include "image/image_buffer.h"
 #include "image/intel_hex.h"
 #include "image/s_record.h"
 #include "platform/file_replacement.h"
+#include "platform/input_file.h"
 #include "platform/text_format.h"
 
 namespace {
 
-constexpr long MAX_IMAGE_FILE_BYTES = IMAGE_BUFFER_SIZE;
 // The longest record file that is read. A 64 KiB image written one byte per record, with
 // CR LF line ends, takes some 1.2 MB; a longer file cannot hold a 64 KiB image, and is
 // refused as too large without being read to its end.
-constexpr long MAX_RECORD_FILE_BYTES = 4L << 20;
+constexpr std::size_t MAX_RECORD_FILE_BYTES = 4 << 20;
+// A file is read in pieces of this size, so that what a load costs follows the file's
+// length, not the longest file it might have been.
+constexpr std::size_t READ_CHUNK_BYTES = 0x10000;
 
 constexpr const char STANDARD_STREAM[] = "-";
 
@@ -39,40 +39,37 @@ class COpenedImageFile {
         }
     }
 
-    // A directory opens as a stream on Linux but cannot be read: it counts as not opened.
+    // A folder opens as a stream on Linux but cannot be read: it counts as not opened.
     bool IsReadable() {
-        struct stat status {};
         if (m_pStream == nullptr) {
             return false;
         }
-        if (::fstat(::fileno(m_pStream), &status) != 0) {
-            m_nError = errno;
+        InputKind kind = InputKind::Stream;
+        if (!InspectInput(m_pStream, kind, m_nLength, m_nError)) {
             return false;
         }
-        if (S_ISDIR(status.st_mode)) {
+        if (kind == InputKind::Folder) {
             m_nError = EISDIR;
             return false;
         }
+        m_bRegular = kind == InputKind::File;
         return true;
     }
     // Why the stream could not be opened.
     int Error() const { return m_nError; }
-    // The length of the file the stream reads, from the stream's own descriptor (opening
-    // the path again would wait for a second writer on a FIFO). A FIFO or a device has
-    // none: 0, which passes the size test, and the read stops at its limit.
-    long Length() const {
-        struct stat status {};
-        if (::fstat(::fileno(m_pStream), &status) != 0 || !S_ISREG(status.st_mode)) {
-            return 0;
-        }
-        return static_cast<long>(status.st_size);
-    }
+    // Whether the stream reads a file, which has a length; a FIFO or a device has none.
+    bool IsRegular() const { return m_bRegular; }
+    // The file's length from the stream's own descriptor (opening the path again would wait
+    // for a second writer on a FIFO); 0, which passes every size test, for a stream.
+    std::size_t Length() const { return m_nLength; }
     std::FILE* Stream() const { return m_pStream; }
 
   private:
     std::FILE* m_pStream;
     int m_nError;
     bool m_bOwned;
+    bool m_bRegular = false;
+    std::size_t m_nLength = 0;
 };
 
 bool IsStandardStream(const std::string& strPath, const ImageFileOptions& options) {
@@ -95,59 +92,146 @@ std::string CannotOpenText(const std::string& strPath) {
     return FormatText("Fehler-> %s kann nicht geöffnet werden!", strPath.c_str());
 }
 
-std::string TooLargeText(const std::string& strPath, long nLength) {
-    return FormatText("-> %s \ngreater 64KB \n(%ld Bytes)", strPath.c_str(), nLength);
+std::string TooLargeText(const std::string& strPath, std::size_t nLength) {
+    return FormatText("-> %s \ngreater 64KB \n(%ld Bytes)", strPath.c_str(),
+                      static_cast<long>(nLength));
 }
 
-// How many bytes are read at most: a raw file named as such stops at the image's size, as
-// the desktop program reads it; any other is read in full, up to one byte more than a
-// record file may have, so that a longer one shows.
-long ReadLimit(const ImageFileOptions& options) {
-    return options.format == ImageFormat::Raw ? MAX_IMAGE_FILE_BYTES : MAX_RECORD_FILE_BYTES + 1;
+// How many bytes a raw file may have: one image of 64 KiB, or one for each chip of a split.
+std::size_t RawLimit(const ImageFileOptions& options) {
+    return std::size_t{IMAGE_BUFFER_SIZE} * options.placement.uSplitWays;
 }
 
-// A file whose length already shows that it holds no image.
-bool IsTooLong(long nLength, const ImageFileOptions& options) {
-    return nLength >
-           (options.format == ImageFormat::Raw ? MAX_IMAGE_FILE_BYTES : MAX_RECORD_FILE_BYTES);
-}
+enum class Decoding { Decoded, TooLarge, Damaged };
 
-// Reads the stream to its end or to nLimit bytes. False with nError set on a read error.
-bool ReadContents(std::FILE* pStream, long nLimit, std::string& strContents, int& nError) {
-    strContents.resize(static_cast<std::size_t>(nLimit));
-    const std::size_t nRead = std::fread(strContents.data(), 1, strContents.size(), pStream);
-    if (std::ferror(pStream)) {
-        nError = errno;
-        return false;
+// A file on its way from the disk to the bytes it holds: opened, read, decoded.
+class CImageFileReader {
+  public:
+    CImageFileReader(const std::string& strPath, const ImageFileOptions& options)
+        : m_file(strPath, IsStandardStream(strPath, options)),
+          m_options(options),
+          m_format(options.format || IsStandardStream(strPath, options)
+                       ? options.format
+                       : ImageFormatOfExtension(strPath)) {}
+
+    COpenedImageFile& File() { return m_file; }
+
+    // Whether the file's length alone shows that it holds no image: a raw file longer than
+    // the raw limit, any other longer than a record file may be.
+    bool IsTooLong() const { return m_file.Length() > Limit(m_format); }
+
+    // Reads the stream to its end, or to one byte past the most that its format allows. A
+    // file's length is known: its bytes and the read that finds the end fit at once. A
+    // stream's grow a piece at a time. False with nError set on a read error.
+    bool Read(int& nError) {
+        const std::size_t nLimit = Limit(m_format) + 1;
+        m_strContents.reserve(std::min(nLimit, std::max(m_file.Length() + 1, READ_CHUNK_BYTES)));
+        while (m_strContents.size() < nLimit) {
+            if (m_strContents.size() == m_strContents.capacity()) {
+                m_strContents.reserve(std::min(nLimit, 2 * m_strContents.capacity()));
+            }
+            const std::size_t nHeld = m_strContents.size();
+            const std::size_t nWanted = std::min(m_strContents.capacity(), nLimit) - nHeld;
+            m_strContents.resize(nHeld + nWanted);
+            int nReadError = 0;
+            const std::size_t nRead =
+                ReadInput(m_file.Stream(), m_strContents.data() + nHeld, nWanted, nReadError);
+            m_strContents.resize(nHeld + nRead);
+            if (nReadError != 0) {
+                nError = nReadError;
+                return false;
+            }
+            if (nRead < nWanted) {
+                break;
+            }
+        }
+        return true;
     }
-    strContents.resize(nRead);
-    return true;
-}
 
-enum class Decoding { Decoded, TooLarge, Malformed };
-
-// The image the contents hold in the format asked for, or in the one they show. For a
-// malformed record file strError says where and why, naming the file strName.
-Decoding DecodeImage(const std::string& strContents, const ImageFileOptions& options,
-                     const std::string& strName, std::vector<BYTE>& bytes, std::string& strError) {
-    const ImageFormat format = options.format.value_or(ReadingFormatOf(strContents));
-    if (format == ImageFormat::Raw) {
-        if (strContents.size() > static_cast<std::size_t>(MAX_IMAGE_FILE_BYTES)) {
+    // Decodes what was read into contents and places the bytes; damage says where a
+    // record file is wrong.
+    Decoding Decode(ImageFileContents& contents, ImageTextError& damage) {
+        contents = ImageFileContents();
+        contents.format = m_format.value_or(DetectImageFormat(m_strContents));
+        if (m_strContents.size() > Limit(contents.format)) {
             return Decoding::TooLarge;
         }
-        bytes.assign(strContents.begin(), strContents.end());
+        std::optional<CHeldBytes> bytes;
+        switch (contents.format) {
+            case ImageFormat::Raw: {
+                bytes.emplace();
+                DWORD dwUnused = 0;
+                bytes->Put(0,
+                           std::span(reinterpret_cast<const BYTE*>(m_strContents.data()),
+                                     m_strContents.size()),
+                           dwUnused);
+                break;
+            }
+            case ImageFormat::IntelHex:
+                bytes = ParseIntelHex(m_strContents, damage, contents.warnings);
+                break;
+            case ImageFormat::SRecord:
+                bytes = ParseSRecord(m_strContents, damage, contents.warnings);
+                break;
+        }
+        if (!bytes) {
+            return Decoding::Damaged;
+        }
+        // The text is not needed any more: its memory goes before the placement takes more.
+        std::string().swap(m_strContents);
+        contents.fileExtent = bytes->Extent();
+        if (m_options.placement.IsIdentity()) {
+            contents.placedBytes = std::move(*bytes);
+        } else {
+            contents.bPlaced = PlaceHeldBytes(*bytes, m_options.placement, contents.placedBytes);
+        }
         return Decoding::Decoded;
     }
-    ImageTextError error;
-    std::optional<std::vector<BYTE>> image = format == ImageFormat::IntelHex
-                                                 ? ParseIntelHex(strContents, error)
-                                                 : ParseSRecord(strContents, error);
-    if (!image) {
-        strError = FormatImageTextError(strName, error);
-        return Decoding::Malformed;
+
+    // The length to report for a file too large: a file's own, or, for a stream, what it
+    // held, counted on without keeping its bytes up to the longest record file.
+    std::size_t TooLargeLength() {
+        std::size_t nLength = std::max(m_file.Length(), m_strContents.size());
+        if (m_file.IsRegular()) {
+            return nLength;
+        }
+        std::vector<char> chunk(READ_CHUNK_BYTES);
+        int nError = 0;
+        for (std::size_t nRead = 1; nRead > 0 && nError == 0 && nLength <= MAX_RECORD_FILE_BYTES;) {
+            nRead = ReadInput(m_file.Stream(), chunk.data(),
+                              std::min(chunk.size(), MAX_RECORD_FILE_BYTES + 1 - nLength), nError);
+            nLength += nRead;
+        }
+        return nLength;
     }
-    bytes = std::move(*image);
-    return Decoding::Decoded;
+
+    // The format the options or the file's name give; none: the contents decide.
+    std::optional<ImageFormat> KnownFormat() const { return m_format; }
+
+    // The most bytes a file of the format may have; a file of unknown format may be a
+    // record file.
+    std::size_t Limit(std::optional<ImageFormat> format) const {
+        return format == ImageFormat::Raw ? RawLimit(m_options) : MAX_RECORD_FILE_BYTES;
+    }
+
+  private:
+    COpenedImageFile m_file;
+    const ImageFileOptions& m_options;
+    // The format the options or the file's name give; none: the contents decide.
+    std::optional<ImageFormat> m_format;
+    std::string m_strContents;
+};
+
+// The placed bytes into the image from address 0 on, the gaps erased; the image's length.
+std::size_t PutIntoImage(BYTE* pImage, const CHeldBytes& placed) {
+    if (placed.IsEmpty()) {
+        g_dwLastOffset = 0;
+        return 0;
+    }
+    const std::size_t nLength = std::size_t{placed.Highest()} + 1;
+    placed.CopyOut(0, std::span(pImage, nLength), 0xFF);
+    g_dwLastOffset = placed.Highest();
+    return nLength;
 }
 
 // Writes the whole text to the stream and closes it; false with nError set.
@@ -173,73 +257,90 @@ bool WriteAll(std::FILE* pStream, std::span<const BYTE> bytes, CFileReplacement*
 
 ImageOpenResult LoadImageFile(const std::string& strPath, COperationHost& host,
                               CFormTextSetters* pForm) {
-    std::string strUnsaid;
-    return LoadImageFileAs(strPath, {ImageFormat::Raw, false}, host, pForm, strUnsaid);
+    ImageFileContents contents;
+    std::string strError;
+    switch (const ImageOpenResult result =
+                LoadImageFileAs(strPath, {}, host, pForm, contents, strError)) {
+        case ImageOpenResult::Damaged:
+            host.ShowMessage(CannotOpenText(strPath) + "\n" + strError);
+            return ImageOpenResult::Failed;
+        case ImageOpenResult::Outside:
+            host.ShowMessage(
+                CannotOpenText(strPath) + "\n" +
+                FormatText("data at %lx-%lx lies beyond ffff, the image's last address",
+                           static_cast<unsigned long>(contents.fileExtent.dwLowest),
+                           static_cast<unsigned long>(contents.fileExtent.dwHighest)));
+            return ImageOpenResult::Failed;
+        default:
+            return result;
+    }
 }
 
 bool SaveImageFile(const std::string& strPath, COperationHost& host, CFormTextSetters* pForm) {
     std::string strUnsaid;
-    return SaveImageFileAs(strPath, {ImageFormat::Raw, false}, host, pForm, strUnsaid);
+    return SaveImageFileAs(strPath, {}, host, pForm, strUnsaid);
 }
 
 ImageOpenResult LoadImageFileAs(const std::string& strPath, const ImageFileOptions& options,
                                 COperationHost& host, CFormTextSetters* pForm,
-                                std::string& strError) {
+                                ImageFileContents& contents, std::string& strError) {
     const std::string strFormerPath = g_strImagePath;
     g_strImagePath = strPath;
     if (strPath.empty()) {
         return ImageOpenResult::PathEmpty;
     }
-    const auto Fail = [&](const std::string& strText, std::string strDetail) {
+    const auto Refuse = [&](ImageOpenResult result, const std::string& strText,
+                            std::string strDetail) {
         if (!strText.empty()) {
             host.ShowMessage(strText);
         }
         strError = std::move(strDetail);
         g_strImagePath = strFormerPath;
-        return ImageOpenResult::Failed;
+        return result;
     };
     const std::string strName = NameOf(strPath, options, false);
 
-    COpenedImageFile file(strPath, IsStandardStream(strPath, options));
-    if (!file.IsReadable()) {
-        return Fail(CannotOpenText(strPath), ReasonText("cannot open", strName, file.Error()));
+    CImageFileReader reader(strPath, options);
+    if (!reader.File().IsReadable()) {
+        return Refuse(ImageOpenResult::Failed, CannotOpenText(strPath),
+                      ReasonText("cannot open", strName, reader.File().Error()));
     }
-    const long nLength = file.Length();
-    if (IsTooLong(nLength, options)) {
-        return Fail(TooLargeText(strPath, nLength), "");
+    if (reader.IsTooLong()) {
+        return Refuse(ImageOpenResult::Failed, TooLargeText(strPath, reader.File().Length()), "");
     }
 
     const CImageLock image;
     if (image.Bytes() == nullptr) {
-        return Fail("bufferaccess failed..!", "");
+        return Refuse(ImageOpenResult::Failed, "bufferaccess failed..!", "");
     }
-    // The bytes reach the image only once the whole file has been read and decoded: a read
-    // error half way must not leave the former image partly overwritten under its old
-    // length.
-    std::string strContents;
+    // The bytes reach the image only once the whole file has been read, decoded and
+    // placed: a read error half way must not leave the former image partly overwritten
+    // under its old length.
     int nError = 0;
     host.BeginWaitCursor();
-    const bool bRead = ReadContents(file.Stream(), ReadLimit(options), strContents, nError);
+    const bool bRead = reader.Read(nError);
     host.EndWaitCursor();
     if (!bRead) {
-        return Fail(CannotOpenText(strPath), ReasonText("cannot read", strName, nError));
+        return Refuse(ImageOpenResult::Failed, CannotOpenText(strPath),
+                      ReasonText("cannot read", strName, nError));
     }
-    std::vector<BYTE> bytes;
-    std::string strMalformed;
-    switch (DecodeImage(strContents, options, strName, bytes, strMalformed)) {
+    ImageTextError damage;
+    switch (reader.Decode(contents, damage)) {
         case Decoding::TooLarge:
-            return Fail(
-                TooLargeText(strPath, std::max(nLength, static_cast<long>(strContents.size()))),
-                "");
-        case Decoding::Malformed:
-            return Fail("", strMalformed);
+            return Refuse(ImageOpenResult::Failed, TooLargeText(strPath, reader.TooLargeLength()),
+                          "");
+        case Decoding::Damaged:
+            return Refuse(ImageOpenResult::Damaged, "", ImageTextErrorText(damage));
         case Decoding::Decoded:
             break;
     }
-    std::copy(bytes.begin(), bytes.end(), image.Bytes());
-    g_dwLastOffset = bytes.empty() ? 0 : static_cast<DWORD>(bytes.size() - 1);
+    const DWORD dwLastAddress = std::min(options.dwLastAddress, IMAGE_BUFFER_SIZE - 1);
+    if (!contents.bPlaced || contents.placedBytes.Highest() > dwLastAddress) {
+        return Refuse(ImageOpenResult::Outside, "", "");
+    }
+    const std::size_t nLength = PutIntoImage(image.Bytes(), contents.placedBytes);
     if (pForm != nullptr) {
-        pForm->SetStatusText(FormatText("%zu bytes", bytes.size()));
+        pForm->SetStatusText(FormatText("%zu bytes", nLength));
         pForm->SetInfoText(g_strImagePath);
     }
     return ImageOpenResult::Loaded;
@@ -279,7 +380,7 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
     // byte is on the disk: a full disk half way must not cost the user the former file.
     CFileReplacement file;
     int nError = 0;
-    if (!bStandardOutput && !file.Open(strPath, CFileReplacement::Links::Follow, nError)) {
+    if (!bStandardOutput && !file.Open(strPath, nError)) {
         host.ShowMessage("error found: can not save!");
         strError = ReasonText("cannot create", strName, nError);
         return false;
@@ -291,6 +392,9 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
         host.EndWaitCursor();
         host.ShowMessage("error by saving!");
         strError = ReasonText("cannot write", strName, nError);
+        if (!file.CompleteCopy().empty()) {
+            strError += "; it may be incomplete, the complete image is in " + file.CompleteCopy();
+        }
         return false;
     }
     if (pForm != nullptr) {
@@ -301,33 +405,35 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
     return true;
 }
 
-bool ReadImageFileBytes(const std::string& strPath, const ImageFileOptions& options,
-                        std::vector<BYTE>& bytes, std::string& strError) {
+bool ReadImageFile(const std::string& strPath, const ImageFileOptions& options,
+                   ImageFileContents& contents, std::string& strError) {
     const std::string strName = NameOf(strPath, options, false);
-    COpenedImageFile file(strPath, IsStandardStream(strPath, options));
-    if (!file.IsReadable()) {
-        strError = ReasonText("cannot open", strName, file.Error());
+    CImageFileReader reader(strPath, options);
+    if (!reader.File().IsReadable()) {
+        strError = ReasonText("cannot open", strName, reader.File().Error());
         return false;
     }
-    const auto TooLarge = [&](long nLength) {
-        strError = FormatText("%s holds %ld bytes, more than an image of %ld", strName.c_str(),
-                              nLength, MAX_IMAGE_FILE_BYTES);
+    const auto TooLarge = [&](std::optional<ImageFormat> format, std::size_t nLength) {
+        strError = FormatText(format == ImageFormat::Raw
+                                  ? "%s holds %zu bytes, more than an image of %zu"
+                                  : "%s holds %zu bytes, more than a record file of %zu",
+                              strName.c_str(), nLength, reader.Limit(format));
         return false;
     };
-    const long nLength = file.Length();
-    if (IsTooLong(nLength, options)) {
-        return TooLarge(nLength);
+    if (reader.IsTooLong()) {
+        return TooLarge(reader.KnownFormat(), reader.File().Length());
     }
-    std::string strContents;
     int nError = 0;
-    if (!ReadContents(file.Stream(), ReadLimit(options), strContents, nError)) {
+    if (!reader.Read(nError)) {
         strError = ReasonText("cannot read", strName, nError);
         return false;
     }
-    switch (DecodeImage(strContents, options, strName, bytes, strError)) {
+    ImageTextError damage;
+    switch (reader.Decode(contents, damage)) {
         case Decoding::TooLarge:
-            return TooLarge(std::max(nLength, static_cast<long>(strContents.size())));
-        case Decoding::Malformed:
+            return TooLarge(contents.format, reader.TooLargeLength());
+        case Decoding::Damaged:
+            strError = FormatImageTextError(strName, damage);
             return false;
         case Decoding::Decoded:
             break;

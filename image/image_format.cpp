@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "image/intel_hex.h"
 #include "image/record_text.h"
-#include "image/s_record.h"
 
 namespace {
 
@@ -22,18 +20,20 @@ constexpr NamedFormat FORMAT_NAMES[] = {
     {"srec", ImageFormat::SRecord},
 };
 
-// The extensions that assemblers and EPROM tools give their output, in lower case.
+// The extensions that assemblers, linkers and EPROM tools give their output, in lower case.
 constexpr NamedFormat FORMAT_EXTENSIONS[] = {
+    {".bin", ImageFormat::Raw},       {".rom", ImageFormat::Raw},
+    {".raw", ImageFormat::Raw},       {".img", ImageFormat::Raw},
     {".hex", ImageFormat::IntelHex},  {".ihx", ImageFormat::IntelHex},
     {".ihex", ImageFormat::IntelHex}, {".s19", ImageFormat::SRecord},
     {".s28", ImageFormat::SRecord},   {".s37", ImageFormat::SRecord},
     {".srec", ImageFormat::SRecord},  {".mot", ImageFormat::SRecord},
 };
 
-bool IsPlainText(std::string_view strContents) {
-    return std::all_of(strContents.begin(), strContents.end(), [](char ch) {
+bool IsPlainText(std::string_view strLine) {
+    return std::all_of(strLine.begin(), strLine.end(), [](char ch) {
         const auto by = static_cast<unsigned char>(ch);
-        return (by >= 0x20 && by < 0x7F) || ch == '\t' || ch == '\r' || ch == '\n';
+        return (by >= 0x20 && by < 0x7F) || ch == '\t';
     });
 }
 
@@ -49,7 +49,19 @@ bool ParseImageFormat(std::string_view strName, ImageFormat& format) {
     return false;
 }
 
-ImageFormat ImageFormatForPath(std::string_view strPath) {
+const char* ImageFormatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::IntelHex:
+            return "Intel HEX";
+        case ImageFormat::SRecord:
+            return "S-records";
+        case ImageFormat::Raw:
+            break;
+    }
+    return "raw";
+}
+
+std::optional<ImageFormat> ImageFormatOfExtension(std::string_view strPath) {
     std::string strExtension = std::filesystem::path(strPath).extension().string();
     std::transform(strExtension.begin(), strExtension.end(), strExtension.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -58,35 +70,26 @@ ImageFormat ImageFormatForPath(std::string_view strPath) {
             return named.format;
         }
     }
-    return ImageFormat::Raw;
+    return std::nullopt;
+}
+
+ImageFormat ImageFormatForPath(std::string_view strPath) {
+    return ImageFormatOfExtension(strPath).value_or(ImageFormat::Raw);
 }
 
 ImageFormat DetectImageFormat(std::string_view strContents) {
-    if (IsIntelHexText(strContents)) {
+    CTextLines lines(strContents);
+    std::string_view strLine;
+    while (lines.Next(strLine) && strLine.empty()) {
+    }
+    if (strLine.size() < 2 || !IsPlainText(strLine)) {
+        return ImageFormat::Raw;
+    }
+    if (strLine[0] == ':' && std::isxdigit(static_cast<unsigned char>(strLine[1]))) {
         return ImageFormat::IntelHex;
     }
-    if (IsSRecordText(strContents)) {
+    if (strLine[0] == 'S' && std::isdigit(static_cast<unsigned char>(strLine[1]))) {
         return ImageFormat::SRecord;
-    }
-    return ImageFormat::Raw;
-}
-
-ImageFormat ReadingFormatOf(std::string_view strContents) {
-    const ImageFormat detected = DetectImageFormat(strContents);
-    if (detected != ImageFormat::Raw || !IsPlainText(strContents)) {
-        return detected;
-    }
-    CTextLines lines(strContents);
-    for (std::string_view strLine; lines.Next(strLine);) {
-        if (strLine.empty()) {
-            continue;
-        }
-        if (strLine.starts_with(':')) {
-            return ImageFormat::IntelHex;
-        }
-        const bool bSRecord = strLine.size() >= 2 && strLine[0] == 'S' &&
-                              std::isdigit(static_cast<unsigned char>(strLine[1]));
-        return bSRecord ? ImageFormat::SRecord : ImageFormat::Raw;
     }
     return ImageFormat::Raw;
 }

@@ -1,6 +1,7 @@
 #include "image/intel_hex.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/text_format.h"
 
@@ -98,27 +99,23 @@ void AppendRecord(std::string& strText, BYTE byType, WORD wAddress, std::span<co
 
 }  // namespace
 
-bool IsIntelHexText(std::string_view strText) {
-    return IsRecordText<HexRecord>(strText, DecodeRecord, [](const HexRecord& record) {
-        return record.Type() == TYPE_END_OF_FILE;
-    });
-}
-
-std::optional<std::vector<BYTE>> ParseIntelHex(std::string_view strText, ImageTextError& error) {
-    CRecordImage image;
+std::optional<CHeldBytes> ParseIntelHex(std::string_view strText, ImageTextError& error,
+                                        std::vector<std::string>& warnings) {
+    CHeldBytes bytes;
     // Added to each data record's address. A record running past the end of its 64 KiB
-    // segment goes on upwards instead of wrapping round to the segment's start: in an image
-    // of at most 64 KiB such a record is a mistake, and it is reported as one.
-    DWORD dwBase = 0;
+    // segment goes on upwards, as linear addresses have it, rather than wrapping round to
+    // the segment's start.
+    std::uint64_t ullBase = 0;
     const auto take = [&](const HexRecord& record, int nLine, ImageTextError& takeError) {
         switch (record.Type()) {
             case TYPE_DATA:
-                return image.Place(dwBase + record.Address(), record.Data(), nLine, takeError);
+                return PutRecordData(bytes, ullBase + record.Address(), record.Data(), nLine,
+                                     takeError);
             case TYPE_SEGMENT_ADDRESS:
-                dwBase = record.Value() << 4;
+                ullBase = std::uint64_t{record.Value()} << 4;
                 break;
             case TYPE_LINEAR_ADDRESS:
-                dwBase = record.Value() << 16;
+                ullBase = std::uint64_t{record.Value()} << 16;
                 break;
             default:
                 break;
@@ -128,10 +125,10 @@ std::optional<std::vector<BYTE>> ParseIntelHex(std::string_view strText, ImageTe
     if (!ReadRecords<HexRecord>(
             strText, "end-of-file record", DecodeRecord,
             [](const HexRecord& record) { return record.Type() == TYPE_END_OF_FILE; }, take,
-            error)) {
+            warnings, error)) {
         return std::nullopt;
     }
-    return image.Take();
+    return bytes;
 }
 
 std::string FormatIntelHex(std::span<const BYTE> image) {

@@ -1,11 +1,13 @@
 #include "image/record_text.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/text_format.h"
 
 namespace {
+
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr char CPM_END_OF_FILE = '\x1A';
 
 // The value of a hexadecimal digit, -1 for any other character.
 int HexDigitValue(char ch) {
@@ -21,34 +23,53 @@ int HexDigitValue(char ch) {
     return -1;
 }
 
+bool IsLineEnd(char ch) {
+    return ch == '\n' || ch == '\r';
+}
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
 }  // namespace
 
-std::string FormatImageTextError(const std::string& strPath, const ImageTextError& error) {
-    if (error.dwAddress.has_value()) {
-        return FormatText("%s: line %d, address 0x%04lX: %s", strPath.c_str(), error.nLine,
-                          static_cast<unsigned long>(*error.dwAddress), error.strReason.c_str());
+std::string ImageTextErrorText(const ImageTextError& error) {
+    if (error.ullAddress.has_value()) {
+        return FormatText("line %d, address 0x%04llX: %s", error.nLine,
+                          static_cast<unsigned long long>(*error.ullAddress),
+                          error.strReason.c_str());
     }
-    return FormatText("%s: line %d: %s", strPath.c_str(), error.nLine, error.strReason.c_str());
+    return FormatText("line %d: %s", error.nLine, error.strReason.c_str());
+}
+
+std::string FormatImageTextError(const std::string& strPath, const ImageTextError& error) {
+    return strPath + ": " + ImageTextErrorText(error);
+}
+
+CTextLines::CTextLines(std::string_view strText) : m_strText(strText) {
+    if (m_strText.starts_with(UTF8_BYTE_ORDER_MARK)) {
+        m_nAt = UTF8_BYTE_ORDER_MARK.size();
+    }
+    m_nEnd = std::min(m_strText.find(CPM_END_OF_FILE), m_strText.size());
 }
 
 bool CTextLines::Next(std::string_view& strLine) {
-    if (m_strRest.empty()) {
+    if (m_nAt >= m_nEnd) {
         return false;
     }
-    const std::size_t nEnd = m_strRest.find('\n');
-    strLine = m_strRest.substr(0, nEnd);
-    m_strRest = nEnd == std::string_view::npos ? std::string_view() : m_strRest.substr(nEnd + 1);
-    if (!strLine.empty() && strLine.back() == '\r') {
+    const std::string_view strRest = m_strText.substr(m_nAt, m_nEnd - m_nAt);
+    const std::size_t nLength = std::min(strRest.find_first_of("\r\n"), strRest.size());
+    strLine = strRest.substr(0, nLength);
+    while (!strLine.empty() && IsBlank(strLine.back())) {
         strLine.remove_suffix(1);
+    }
+    m_nAt += nLength;
+    m_bLineEnded = nLength < strRest.size();
+    if (m_bLineEnded) {
+        m_nAt += strRest.substr(nLength).starts_with("\r\n") ? 2 : 1;
     }
     ++m_nLine;
     return true;
-}
-
-std::string BadCharacterText(char ch) {
-    const auto by = static_cast<unsigned char>(ch);
-    return by >= 0x20 && by < 0x7F ? FormatText("bad character '%c'", ch)
-                                   : FormatText("bad character 0x%02X", by);
 }
 
 bool DecodeHexPairs(std::string_view strHex, std::vector<BYTE>& bytes, std::string& strReason) {
@@ -70,6 +91,12 @@ bool DecodeHexPairs(std::string_view strHex, std::vector<BYTE>& bytes, std::stri
     return true;
 }
 
+std::string BadCharacterText(char ch) {
+    const auto by = static_cast<unsigned char>(ch);
+    return by >= 0x20 && by < 0x7F ? FormatText("bad character '%c'", ch)
+                                   : FormatText("bad character 0x%02X", by);
+}
+
 BYTE ByteSumOf(std::span<const BYTE> bytes) {
     BYTE bySum = 0;
     for (const BYTE by : bytes) {
@@ -84,32 +111,45 @@ void AppendHexByte(std::string& strText, BYTE by) {
     strText += DIGITS[by & 0x0F];
 }
 
-bool CRecordImage::Place(DWORD dwAddress, std::span<const BYTE> data, int nLine,
-                         ImageTextError& error) {
-    if (data.empty()) {
-        return true;
-    }
-    // Compared without adding, so that an address near 0xFFFFFFFF cannot wrap round.
-    if (dwAddress >= RECORD_IMAGE_SIZE || data.size() > RECORD_IMAGE_SIZE - dwAddress) {
-        error = {nLine, std::max(dwAddress, RECORD_IMAGE_SIZE), "address above 0xFFFF"};
-        return false;
-    }
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const DWORD dwCell = dwAddress + static_cast<DWORD>(i);
-        if (m_written[dwCell] && m_bytes[dwCell] != data[i]) {
-            error = {nLine, dwCell,
-                     FormatText("byte 0x%02X differs from 0x%02X of an earlier record", data[i],
-                                m_bytes[dwCell])};
+bool PutRecordData(CHeldBytes& bytes, std::uint64_t ullAddress, std::span<const BYTE> data,
+                   int nLine, ImageTextError& error) {
+    DWORD dwClash = 0;
+    switch (bytes.Put(ullAddress, data, dwClash)) {
+        case CHeldBytes::PutOutcome::Put:
+            return true;
+        case CHeldBytes::PutOutcome::BeyondAddressSpace:
+            error = {nLine, std::max<std::uint64_t>(ullAddress, 0x100000000ULL),
+                     "address above 0xFFFFFFFF"};
             return false;
-        }
+        case CHeldBytes::PutOutcome::Clash:
+            break;
     }
-    std::copy(data.begin(), data.end(), m_bytes.begin() + dwAddress);
-    std::fill_n(m_written.begin() + dwAddress, data.size(), true);
-    m_dwSize = std::max(m_dwSize, dwAddress + static_cast<DWORD>(data.size()));
-    return true;
+    // The earlier byte: the clash is at an address both records give.
+    BYTE byEarlier = 0;
+    bytes.CopyOut(dwClash, std::span(&byEarlier, 1), 0);
+    error = {nLine, dwClash,
+             FormatText("byte 0x%02X differs from 0x%02X of an earlier record",
+                        data[dwClash - ullAddress], byEarlier)};
+    return false;
 }
 
-std::vector<BYTE> CRecordImage::Take() {
-    m_bytes.resize(m_dwSize);
-    return std::move(m_bytes);
+void WarnIgnoredRest(const CTextLines& lines, std::string_view strEnd,
+                     std::vector<std::string>& warnings) {
+    const std::string_view strRest = lines.Rest();
+    int nLine = lines.RestLineNumber();
+    std::size_t nAt = 0;
+    for (; nAt < strRest.size() && (IsLineEnd(strRest[nAt]) || IsBlank(strRest[nAt])); ++nAt) {
+        const bool bCrLf = strRest[nAt] == '\r' && strRest.substr(nAt + 1).starts_with('\n');
+        nLine += IsLineEnd(strRest[nAt]) && !bCrLf ? 1 : 0;
+    }
+    if (nAt == strRest.size()) {
+        return;
+    }
+    const std::size_t nIgnored = strRest.size() - nAt;
+    warnings.push_back(
+        strEnd.empty()
+            ? FormatText("line %d: ^Z (0x1A), CP/M's end of file: the %zu bytes from it on ignored",
+                         nLine, nIgnored)
+            : FormatText("line %d: the %zu bytes after the %.*s ignored", nLine, nIgnored,
+                         static_cast<int>(strEnd.size()), strEnd.data()));
 }

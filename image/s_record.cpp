@@ -106,20 +106,21 @@ void AppendRecord(std::string& strText, char chType, WORD wAddress, std::span<co
 
 }  // namespace
 
-bool IsSRecordText(std::string_view strText) {
-    return IsRecordText<SRecord>(strText, DecodeRecord,
-                                 [](const SRecord& record) { return record.IsEnd(); });
-}
-
-std::optional<std::vector<BYTE>> ParseSRecord(std::string_view strText, ImageTextError& error) {
-    CRecordImage image;
+std::optional<CHeldBytes> ParseSRecord(std::string_view strText, ImageTextError& error,
+                                       std::vector<std::string>& warnings) {
+    CHeldBytes bytes;
     DWORD dwDataRecords = 0;
+    bool bCounted = false;
     const auto take = [&](const SRecord& record, int nLine, ImageTextError& takeError) {
         if (record.IsData()) {
             ++dwDataRecords;
-            return image.Place(record.Address(), record.Data(), nLine, takeError);
+            return PutRecordData(bytes, record.Address(), record.Data(), nLine, takeError);
         }
-        if (record.IsCount() && record.Address() != dwDataRecords) {
+        if (!record.IsCount()) {
+            return true;
+        }
+        bCounted = true;
+        if (record.Address() != dwDataRecords) {
             takeError = {nLine, std::nullopt,
                          FormatText("record count %lu does not match the data records before it "
                                     "(%lu)",
@@ -131,10 +132,13 @@ std::optional<std::vector<BYTE>> ParseSRecord(std::string_view strText, ImageTex
     };
     if (!ReadRecords<SRecord>(
             strText, "end record", DecodeRecord,
-            [](const SRecord& record) { return record.IsEnd(); }, take, error)) {
+            [](const SRecord& record) { return record.IsEnd(); }, take, warnings, error)) {
         return std::nullopt;
     }
-    return image.Take();
+    if (dwDataRecords > 0 && !bCounted) {
+        warnings.push_back("no count record (S5 or S6)");
+    }
+    return bytes;
 }
 
 std::string FormatSRecord(std::span<const BYTE> image) {

@@ -18,6 +18,9 @@ class CScanOperation {
     bool Work(BYTE* pImage) {
         const ByteDifference byte = {g_dwAddress, ReadDataByte(), pImage[g_dwAddress]};
         ++m_scan.dwBytes;
+        if (byte.byImage != 0xFF || byte.byChip != 0xFF) {
+            m_scan.needingPulse.Append(g_dwAddress);
+        }
         if (byte.byChip == byte.byImage) {
             return true;
         }
@@ -45,5 +48,5 @@ class CScanOperation {
 
 OperationOutcome ScanChip(COperationHost& host, ChipScan& scan) {
     CScanOperation operation(scan);
-    return RunOperation(host, operation);
+    return RunOperation(host, operation, scan.pAddresses);
 }

@@ -24,6 +24,8 @@ struct ByteDifference {
 struct ChipScan {
     // How many differences are kept in differences; the rest are only counted.
     std::size_t nMaxListed = 0;
+    // The addresses to read; null: every one from 0 to g_dwLastOffset.
+    const CAddressSet* pAddresses = nullptr;
 
     // The first nMaxListed differences, in address order.
     std::vector<ByteDifference> differences;
@@ -33,8 +35,13 @@ struct ChipScan {
     // its charge only under UV light: no program pulse can set such a bit.
     DWORD dwUnprogrammable = 0;
     std::optional<ByteDifference> firstUnprogrammable;
+    // The addresses read that a write must still pulse: all but those whose image byte is
+    // 0xFF and whose cell reads erased. A pulse with every data line high programs
+    // nothing there; it would only cost the time.
+    CAddressSet needingPulse;
 };
 
-// Compares the chip with image bytes 0 to g_dwLastOffset. Succeeded when every address was
-// read, whatever was found; EarlyCheckFailed (the message box said why) or Stopped otherwise.
+// Compares the chip with image bytes 0 to g_dwLastOffset, or those of scan.pAddresses. Succeeded
+// when every address was read, whatever was found; EarlyCheckFailed (the message box said why) or
+// Stopped otherwise.
 OperationOutcome ScanChip(COperationHost& host, ChipScan& scan);

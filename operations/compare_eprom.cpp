@@ -49,7 +49,7 @@ class CCompareOperation {
 
 }  // namespace
 
-OperationOutcome CompareEprom(COperationHost& host, BOOL bCompare) {
+OperationOutcome CompareEprom(COperationHost& host, BOOL bCompare, const CAddressSet* pAddresses) {
     CCompareOperation operation(bCompare);
-    return RunOperation(host, operation);
+    return RunOperation(host, operation, pAddresses);
 }

@@ -6,6 +6,8 @@
 //   3. wait cursor on, the control nibble to the operation's start value;
 //   4. g_dwAddress from 0 to the inclusive bound: SetAddress, the progress step every
 //      2,048 addresses, the operation's work, which may stop the loop at this address;
+//      or, given an address set, only its addresses, with a progress step also at the
+//      first address of each of its ranges;
 //   5. the operation's result texts;
 //   6. exchange from the controls, invalidate the fields written, repaint, wait cursor off;
 //   7. on every path: unlock the image buffer, then the control nibble to CTRL_IDLE.
@@ -27,6 +29,7 @@
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"
+#include "operations/address_set.h"
 #include "platform/operation_host.h"
 #include "platform/stop_request.h"
 #include "platform/win_types.h"
@@ -59,7 +62,8 @@ class COperationRelease {
 };
 
 template <typename TOperation>
-OperationOutcome RunOperation(COperationHost& host, TOperation& operation) {
+OperationOutcome RunOperation(COperationHost& host, TOperation& operation,
+                              const CAddressSet* pAddresses = nullptr) {
     // On the fast link the operation's first address and control writes all go out.
     ForgetExpanderLatches();
     const COperationRelease release;
@@ -69,24 +73,33 @@ OperationOutcome RunOperation(COperationHost& host, TOperation& operation) {
         return OperationOutcome::EarlyCheckFailed;
     }
     BeginOperation(host, operation.StartValue());
-    const DWORD dwBound = operation.Bound();
+    const AddressRange whole[] = {{0, operation.Bound()}};
+    const std::span<const AddressRange> ranges =
+        pAddresses != nullptr ? pAddresses->Ranges() : std::span<const AddressRange>(whole);
+    const DWORD dwBound = ranges.empty() ? 0 : ranges.back().dwLast;
     bool bStoppedEarly = false;
     g_dwAddress = 0;
-    do {
-        if (IsOperationStopRequested()) {
-            CloseOperation(host, {});
-            return OperationOutcome::Stopped;
-        }
-        SetAddress();
-        if ((g_dwAddress & 0x7FF) == 0) {
-            ShowProgressStep(host, dwBound);
-        }
-        if (!operation.Work(pImage)) {
-            bStoppedEarly = true;
+    for (const AddressRange& range : ranges) {
+        g_dwAddress = range.dwFirst;
+        do {
+            if (IsOperationStopRequested()) {
+                CloseOperation(host, {});
+                return OperationOutcome::Stopped;
+            }
+            SetAddress();
+            if ((g_dwAddress & 0x7FF) == 0 || g_dwAddress == range.dwFirst) {
+                ShowProgressStep(host, dwBound);
+            }
+            if (!operation.Work(pImage)) {
+                bStoppedEarly = true;
+                break;
+            }
+            ++g_dwAddress;
+        } while (g_dwAddress <= range.dwLast);
+        if (bStoppedEarly) {
             break;
         }
-        ++g_dwAddress;
-    } while (g_dwAddress <= dwBound);
+    }
     operation.Report(host, bStoppedEarly);
     CloseOperation(host, operation.FieldsWritten());
     return bStoppedEarly ? OperationOutcome::ChipFailed : OperationOutcome::Succeeded;

@@ -9,6 +9,9 @@ constexpr BYTE FAILURE_LIMIT = 25;
 
 class CProgramOperation {
   public:
+    CProgramOperation(const ProgramSettings& settings, ProgramRecord& record)
+        : m_settings(settings), m_record(record) {}
+
     const char* EarlyCheckFailure(const BYTE* pImage) const {
         if (IsImageEmpty()) {
             return "write-error:   buffer empty!";
@@ -21,12 +24,21 @@ class CProgramOperation {
     // The address is set once; every attempt writes the data byte again before its pulse.
     bool Work(BYTE* pImage) {
         m_byImage = pImage[g_dwAddress];
-        for (;;) {
-            m_byRead = ProgramPulse(m_byImage);
+        for (unsigned nPulses = 1;; ++nPulses) {
+            m_byRead = ProgramPulse(m_byImage, m_settings.wPulseDelay);
+            if (!m_bPulsed) {
+                m_bPulsed = true;
+                m_record.byFirstRead = m_byRead;
+                m_record.byFirstImage = m_byImage;
+            }
             if (m_byRead == m_byImage) {
                 return true;
             }
-            if (++m_byFailures == FAILURE_LIMIT) {
+            const bool bBudgetSpent = m_settings.byMaxPulses != 0
+                                          ? nPulses == m_settings.byMaxPulses
+                                          : ++m_byFailures == FAILURE_LIMIT;
+            if (bBudgetSpent) {
+                m_record.nPulsesAtStop = nPulses;
                 return false;
             }
         }
@@ -47,6 +59,9 @@ class CProgramOperation {
     FieldList FieldsWritten() const { return STATUS_FIELD; }
 
   private:
+    const ProgramSettings& m_settings;
+    ProgramRecord& m_record;
+    bool m_bPulsed = false;
     BYTE m_byFailures = 0;
     BYTE m_byImage = 0;
     BYTE m_byRead = 0;
@@ -54,7 +69,13 @@ class CProgramOperation {
 
 }  // namespace
 
-OperationOutcome ProgramEprom(COperationHost& host) {
-    CProgramOperation operation;
-    return RunOperation(host, operation);
+OperationOutcome ProgramEprom(COperationHost& host, const ProgramSettings& settings,
+                              ProgramRecord* pRecord) {
+    ProgramRecord record;
+    CProgramOperation operation(settings, record);
+    const OperationOutcome outcome = RunOperation(host, operation, settings.pAddresses);
+    if (pRecord != nullptr) {
+        *pRecord = record;
+    }
+    return outcome;
 }

@@ -7,17 +7,21 @@
 //
 // The program addresses LPT1 at 0x378 and LPT2 at 0x278. These bases are logical: each
 // maps to the physical base of a port, the same by default, elsewhere for PCI and PCIe
-// cards.
+// cards. A program that runs on one port opens that one alone: the other is neither opened
+// nor claimed, and its registers are as foreign as any other device's.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/port_io.h"
 
 struct DirectPortRequest {
-    WORD wLpt1Physical = 0x378;
-    WORD wLpt2Physical = 0x278;
+    // The physical bases of the ports to open; a port without one is not opened (at least
+    // one has one).
+    std::optional<WORD> wLpt1Physical;
+    std::optional<WORD> wLpt2Physical;
     // The port driver library to load instead of dlportio.dll, where direct I/O goes
     // through one (Windows); empty for the usual one.
     std::string strDriverLibrary;
@@ -25,12 +29,14 @@ struct DirectPortRequest {
 
 class CDirectPortBackEnd : public CPortBackEnd {
   public:
-    // Null when either port cannot be opened; strError then names the port, its physical
-    // base (or the driver library) and the system's reason, and points at --simulate.
+    // Null when one of the ports cannot be opened; strError then names the port, its
+    // physical base (or the driver library) and the system's reason, and points at
+    // --simulate.
     static std::unique_ptr<CDirectPortBackEnd> Open(const DirectPortRequest& request,
                                                     std::string& strError);
 
-    // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases.
+    // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases of the opened
+    // ports.
     virtual std::string Description() const = 0;
     // Gives the ports back to the system. Safe to call more than once; the port registers
     // must not be used afterwards.

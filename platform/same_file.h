@@ -1,7 +1,7 @@
 #pragma once
 
 // Whether two names lead to one file: the same device and inode for files that exist,
-// otherwise the same path once links and dot folders are resolved as far as they exist.
+// otherwise the same name in the same folder. Links are followed by the kernel only.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/output_file.h"
+#include "platform/stop_signals.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -20,7 +21,8 @@ constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 std::unique_ptr<CTracePortBackEnd> CTracePortBackEnd::Open(const std::string& strPath,
                                                            CPortBackEnd& inner,
                                                            std::string& strError) {
-    // Never through a link, and byte for byte (see CreateOutputFile).
+    // Never through a link, and byte for byte; a FIFO's wait for its reader ends with a
+    // stop signal (see CreateOutputFile).
     const int nFd = CreateOutputFile(strPath);
     if (nFd < 0) {
         strError = FormatText("cannot create trace file %s: %s", strPath.c_str(),
@@ -79,14 +81,19 @@ void CTracePortBackEnd::Append(char cKind, DWORD dwPort, BYTE byValue) {
 }
 
 // After the first failure nothing more is written, so the file never holds a trace with
-// a gap in the middle; Close reports the failure.
+// a gap in the middle; Close reports the failure. Once a stop signal has come, nothing
+// waits for a reader any more (a FIFO or a pipe that nobody reads): a write that would wait
+// fails, and the trace ends there. A file takes the rest of the trace as ever.
 void CTracePortBackEnd::Flush() {
+    if (ReceivedStopSignal() != 0) {
+        StopWaitingForReader(m_nFd);
+    }
     std::size_t nDone = 0;
     while (m_nWriteError == 0 && nDone < m_nUsed) {
         const ssize_t nWritten = write(m_nFd, m_buffer.data() + nDone, m_nUsed - nDone);
         if (nWritten >= 0) {
             nDone += static_cast<std::size_t>(nWritten);
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || ReceivedStopSignal() != 0) {
             m_nWriteError = errno;
         }
     }

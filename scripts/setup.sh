@@ -4,6 +4,8 @@ set -euo pipefail
 
 MORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MORVEX_BUILD=${MORVEX_BUILD:-$MORVEX_ROOT/build}
+# The test build with sanitizers and the fuzz targets (scripts/test).
+MORVEX_SANITIZE_BUILD=${MORVEX_SANITIZE_BUILD:-$MORVEX_ROOT/build-sanitize}
 
 # What building and starting the two programs needs (configuring the build looks for the
 # test and benchmark libraries too).
@@ -20,14 +22,19 @@ MORVEX_WINDOWS_PACKAGES=(
     cmake ninja-build g++-mingw-w64-x86-64-posix groff-base
 )
 
-# What the tests need besides: a virtual display with a window manager, the package checks,
-# a real kernel in QEMU with its parallel-port modules for the test of the real port, and
-# the Windows build with Wine to run its tests.
+# What the tests need besides: a virtual display with window managers of each kind (openbox,
+# icewm and fluxbox, which keep to the extended hints each in its own way, and twm, which
+# knows none of them), the package checks, a real kernel in QEMU with its parallel-port
+# modules for the test of the real port, clang with the sanitizers' and libFuzzer's
+# runtimes for the sanitized build, and the Windows build with Wine to run its tests.
 MORVEX_TEST_PACKAGES=(
     "${MORVEX_RUN_PACKAGES[@]}"
-    xvfb xauth openbox
+    # srecord's srec_cat: the record files it writes, and its own reading of them
+    srecord
+    xvfb xauth openbox icewm fluxbox twm
     appstream desktop-file-utils mandoc groff-base bash-completion dpkg-dev lintian
     qemu-system-x86 linux-image-amd64 busybox-static cpio libcap2-bin
+    clang libclang-rt-14-dev
     "${MORVEX_WINDOWS_PACKAGES[@]}" wine wine64
 )
 
@@ -53,12 +60,27 @@ morvex_install_missing() {
         "${missing[@]}" >/dev/null
 }
 
-# morvex_build [TARGET...]: every target when none is named.
+# morvex_build [TARGET...]: every target when none is named. The desktop program, the tests
+# and the benchmarks are switched on whatever an earlier configure of the folder chose: a
+# cache with the tests off would leave old test binaries to pass.
 morvex_build() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON >/dev/null
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON -DMORVEX_BUILD_GUI=ON \
+        -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON >/dev/null
     local targets=()
     if [ $# -gt 0 ]; then
         targets=(--target "$@")
     fi
     cmake --build "$MORVEX_BUILD" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The programs and the tests built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets: what the tests need and no more (no
+# benchmarks), optimised lightly and with line tables only, which is enough for the
+# sanitizers' reports and quicker to build.
+morvex_build_sanitize() {
+    cmake -S "$MORVEX_ROOT" -B "$MORVEX_SANITIZE_BUILD" -G Ninja -DMORVEX_WERROR=ON \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DMORVEX_SANITIZE=address,undefined -DMORVEX_FUZZ=ON -DMORVEX_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$MORVEX_SANITIZE_BUILD" --parallel "$(nproc)"
 }

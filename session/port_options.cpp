@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "hardware/chip_types.h"
 #include "platform/direct_port_io.h"
@@ -50,10 +52,13 @@ bool ParseAddress(std::string_view strText, WORD& wAddress) {
     return true;
 }
 
-// Appended piece by piece: GCC 12 at -O3 takes '"' + string + '"' for an overlapping copy
-// (-Wrestrict), a false alarm that warnings as errors would make fatal.
+// Built by appending: GCC 12 at -O3 warns of an overlapping copy (-Wrestrict) inside
+// libstdc++ for "\"" + std::string(...) (GCC bug 105651), a false positive that stops a
+// build with warnings as errors.
 std::string Quoted(std::string_view strText) {
-    std::string strQuoted(1, '"');
+    std::string strQuoted;
+    strQuoted.reserve(strText.size() + 2);
+    strQuoted += '"';
     strQuoted += strText;
     strQuoted += '"';
     return strQuoted;
@@ -90,22 +95,30 @@ std::string ParseSimFault(std::string_view strValue, PortOptions& options) {
         faults.nPulsesNeeded = dwPulses;
         return {};
     }
-    if (strValue.starts_with("stuck:")) {
-        const std::string_view strBit = strValue.substr(6);
+    for (const auto& [strName, pBits] :
+         {std::pair{std::string_view("stuck:"), &faults.stuckBits},
+          std::pair{std::string_view("disturb:"), &faults.disturbedBits}}) {
+        if (!strValue.starts_with(strName)) {
+            continue;
+        }
+        const std::string_view strBit = strValue.substr(strName.size());
         const std::size_t nColon = strBit.find(':');
         DWORD dwAddress = 0;
         DWORD dwBit = 0;
         if (nColon == std::string_view::npos ||
             !ParseNumber(strBit.substr(0, nColon), 0xFFFF, dwAddress) ||
             !ParseNumber(strBit.substr(nColon + 1), 7, dwBit)) {
-            return "--sim-fault: bad stuck bit " + Quoted(strValue) +
-                   " (stuck:ADDR:BIT, ADDR hexadecimal with 0x or decimal, BIT 0 to 7)";
+            return FormatText(
+                "--sim-fault: bad %s bit %s (%sADDR:BIT, ADDR hexadecimal with 0x or decimal, "
+                "BIT 0 to 7)",
+                pBits == &faults.stuckBits ? "stuck" : "disturbed", Quoted(strValue).c_str(),
+                std::string(strName).c_str());
         }
-        faults.stuckBits.push_back({dwAddress, static_cast<BYTE>(dwBit)});
+        pBits->push_back({dwAddress, static_cast<BYTE>(dwBit)});
         return {};
     }
     return "--sim-fault: unknown fault " + Quoted(strValue) +
-           " (no-chip, no-board, weak:N or stuck:ADDR:BIT)";
+           " (no-chip, no-board, weak:N, stuck:ADDR:BIT or disturb:ADDR:BIT)";
 }
 
 // A flag: the value is always empty (an option given with one is refused before).
@@ -175,8 +188,8 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      },
      "--sim-chip=FILE", "keep the simulated chip in FILE between runs",
      "keep the simulated chip's contents in FILE: read at start (a\n"
-     "missing file means an erased chip), written back at exit;\n"
-     "needs --simulate"},
+     "missing file means an erased chip), written back at exit\n"
+     "when the chip changed; needs --simulate"},
     {"sim-erase", no_argument,
      [](const char*, PortOptions& options, std::string&) {
          options.bEraseSimulatedChip = true;
@@ -197,8 +210,11 @@ constexpr PortOptionRow PORT_OPTIONS[] = {
      "a fault of the simulated board, repeatable; needs\n"
      "--simulate: no-chip (an empty socket), no-board (nothing\n"
      "on the port's cable), weak:N (every cell needs N program\n"
-     "pulses, 1 to 255), stuck:ADDR:BIT (bit BIT, 0 to 7, of the\n"
-     "byte at ADDR always reads 1: the cell no longer programs)"},
+     "pulses, 1 to 255; a longer pulse counts as several),\n"
+     "stuck:ADDR:BIT (bit BIT, 0 to 7, of the byte at ADDR\n"
+     "always reads 1: the cell no longer programs),\n"
+     "disturb:ADDR:BIT (a pulse at ADDR+1 clears bit BIT of the\n"
+     "byte at ADDR)"},
     {"trace", required_argument,
      [](const char* pszValue, PortOptions& options, std::string& strError) {
          return TakeFileName("--trace", pszValue, options.strTraceFile, strError);
@@ -298,14 +314,18 @@ bool CheckPortOptions(const PortOptions& options, std::string& strError) {
         return false;
     }
     const DWORD dwLastAddress = DeviceLastAddress(options.wSimulatedChipType);
-    for (const SimulatedStuckBit& stuck : options.simulatedFaults.stuckBits) {
-        if (options.bSimulate && stuck.dwAddress > dwLastAddress) {
-            strError = FormatText(
-                "--sim-fault=stuck:0x%lX:%u: the simulated %s ends at address 0x%lX",
-                static_cast<unsigned long>(stuck.dwAddress), static_cast<unsigned>(stuck.byBit),
-                ChipTypeName(options.wSimulatedChipType),
-                static_cast<unsigned long>(dwLastAddress));
-            return false;
+    for (const auto& [pszName, bits] :
+         {std::pair{"stuck", std::cref(options.simulatedFaults.stuckBits)},
+          std::pair{"disturb", std::cref(options.simulatedFaults.disturbedBits)}}) {
+        for (const SimulatedStuckBit& bit : bits.get()) {
+            if (options.bSimulate && bit.dwAddress > dwLastAddress) {
+                strError = FormatText(
+                    "--sim-fault=%s:0x%lX:%u: the simulated %s ends at address 0x%lX", pszName,
+                    static_cast<unsigned long>(bit.dwAddress), static_cast<unsigned>(bit.byBit),
+                    ChipTypeName(options.wSimulatedChipType),
+                    static_cast<unsigned long>(dwLastAddress));
+                return false;
+            }
         }
     }
     return true;

@@ -17,7 +17,8 @@
 #include "hardware/chip_types.h"
 #include "platform/win_types.h"
 
-// A bit of the simulated chip that always reads 1: a cell that no longer programs.
+// A bit of the simulated chip: one that always reads 1 (a cell that no longer programs),
+// or one that the pulse at the next address clears.
 struct SimulatedStuckBit {
     DWORD dwAddress;
     BYTE byBit;  // 0 to 7
@@ -31,6 +32,7 @@ struct SimulatedFaults {
     bool bNoBoard = false;       // nothing on the board's cable
     unsigned nPulsesNeeded = 1;  // valid pulses every cell needs before it takes the data
     std::vector<SimulatedStuckBit> stuckBits;
+    std::vector<SimulatedStuckBit> disturbedBits;
 
     bool operator==(const SimulatedFaults&) const = default;
 };
@@ -52,6 +54,10 @@ struct PortOptions {
     WORD wLpt2Physical = 0x278;
     // The port driver library that direct I/O loads on Windows; empty for dlportio.dll.
     std::string strPortDriver;
+    // For a front end that runs on one port: the logical base (0x378 or 0x278) of the only
+    // port that direct I/O opens, claims and addresses. 0 opens both, for the desktop
+    // program, whose form switches between them.
+    WORD wOnlyDirectPort = 0;
     // The expander link skips the writes that would leave a latch as it is.
     bool bFastLink = false;
 

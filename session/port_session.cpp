@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "platform/direct_port_io.h"
-#include "platform/file_replacement.h"
 #include "platform/trace_port_io.h"
+#include "session/chip_file.h"
 #include "sim/simulated_board.h"
 
 namespace {
@@ -36,6 +37,12 @@ class CPortSessionChain : public CPortSession {
 
     CSimulatedBoard* SimulatedBoard() override { return m_pBoard.get(); }
 
+    void PutErasedChip() override {
+        if (m_pBoard != nullptr) {
+            m_pBoard->EraseChip();
+        }
+    }
+
     // Called from normal code only, also after SIGINT or SIGTERM once the front end has
     // stopped its operation and written CTRL_IDLE: nothing here is safe in a handler.
     bool Close(std::string& strError) override {
@@ -49,7 +56,7 @@ class CPortSessionChain : public CPortSession {
         m_pActive = nullptr;
         std::string strFailures;
         std::string strFailure;
-        if (!m_strChipFile.empty() && !m_pBoard->SaveChipFile(m_strChipFile, strFailure)) {
+        if (m_bChipFileOpen && !m_chipFile.WriteBack(m_pBoard->ChipCells(), strFailure)) {
             strFailures = strFailure;
         }
         if (m_pTrace != nullptr && !m_pTrace->Close(strFailure)) {
@@ -70,10 +77,12 @@ class CPortSessionChain : public CPortSession {
         if (m_pBoard != nullptr) {
             // An erased chip is what the board was built with: its file is not read, only
             // written at the end, as after a chip taken out for UV light and put back.
-            if (!m_strChipFile.empty() && !m_options.bEraseSimulatedChip &&
-                !m_pBoard->LoadChipFile(m_strChipFile, strError)) {
+            if (!m_options.strSimulatedChipFile.empty() &&
+                !m_chipFile.Open(m_options.strSimulatedChipFile, m_options.bEraseSimulatedChip,
+                                 m_pBoard->ChipCells(), strError)) {
                 return false;
             }
+            m_bChipFileOpen = !m_options.strSimulatedChipFile.empty();
             pBackEnd = m_pBoard.get();
         }
         if (!m_options.strTraceFile.empty()) {
@@ -93,9 +102,8 @@ class CPortSessionChain : public CPortSession {
     std::unique_ptr<CSimulatedBoard> m_pBoard;
     std::unique_ptr<CDirectPortBackEnd> m_pDirect;
     std::unique_ptr<CTracePortBackEnd> m_pTrace;
-    // The chip file as found at the start: a link the user made there is followed once,
-    // now, and never again, so that one planted later cannot redirect the write-back.
-    std::string m_strChipFile;
+    CChipFile m_chipFile;
+    bool m_bChipFileOpen = false;
     // The outermost back end once the files are open; null before and after, so that a
     // session that failed to open writes no chip file.
     CPortBackEnd* m_pActive = nullptr;
@@ -112,14 +120,19 @@ std::unique_ptr<CSimulatedBoard> MakeBoard(const PortOptions& options) {
     for (const SimulatedStuckBit& stuck : faults.stuckBits) {
         pBoard->SetStuckBit(stuck.dwAddress, static_cast<BYTE>(1u << stuck.byBit), true);
     }
+    for (const SimulatedStuckBit& disturbed : faults.disturbedBits) {
+        pBoard->SetDisturbedBit(disturbed.dwAddress, static_cast<BYTE>(1u << disturbed.byBit));
+    }
     return pBoard;
 }
 
-// The link a user made for the chip file, followed to its target; anything else as given.
-std::string ChipFileAtStart(const std::string& strPath) {
-    std::string strTarget;
-    int nError = 0;
-    return FollowLinks(strPath, strTarget, nError) ? strTarget : strPath;
+// The physical base of the port at wLogical for direct I/O, or none when the options
+// choose the other port alone.
+std::optional<WORD> PhysicalBaseToOpen(const PortOptions& options, WORD wLogical, WORD wPhysical) {
+    if (options.wOnlyDirectPort != 0 && options.wOnlyDirectPort != wLogical) {
+        return std::nullopt;
+    }
+    return wPhysical;
 }
 
 }  // namespace
@@ -133,11 +146,12 @@ std::unique_ptr<CPortSession> CPortSession::OpenPorts(const PortOptions& options
     pSession->m_options = options;
     if (options.bSimulate) {
         pSession->m_pBoard = MakeBoard(options);
-        pSession->m_strChipFile = ChipFileAtStart(options.strSimulatedChipFile);
         return pSession;
     }
     pSession->m_pDirect = CDirectPortBackEnd::Open(
-        {options.wLpt1Physical, options.wLpt2Physical, options.strPortDriver}, strError);
+        {PhysicalBaseToOpen(options, LPT1_BASE, options.wLpt1Physical),
+         PhysicalBaseToOpen(options, LPT2_BASE, options.wLpt2Physical), options.strPortDriver},
+        strError);
     if (pSession->m_pDirect == nullptr) {
         return nullptr;
     }

@@ -3,12 +3,12 @@
 // The port back end chain for one run of a front end: the simulated board or direct
 // I/O, wrapped in a trace when asked. It opens in two steps, so that the right to raw port
 // I/O is held for one moment only: OpenPorts opens and claims the parallel ports (direct
-// I/O) or builds the board; the program then gives up every privilege; OpenFiles reads the
-// simulated chip's file (not when the chip is to start erased), creates the trace and makes
-// the chain serve DlPortWritePortUchar and DlPortReadPortUchar, with the fast link on when
-// asked. Closing it (or its destructor) writes
-// the simulated chip's file, gives the parallel port back to the kernel and leaves no back end
-// chosen.
+// I/O) or builds the board; the program then gives up every privilege; OpenFiles finds and
+// reads the simulated chip's file (it is not read when the chip is to start erased),
+// creates the trace and makes the chain serve DlPortWritePortUchar and DlPortReadPortUchar,
+// with the fast link on when asked. Closing it (or its destructor) writes the simulated
+// chip's file when the chip changed, gives the parallel port back to the kernel and leaves
+// no back end chosen.
 
 #include <memory>
 #include <string>
@@ -39,8 +39,11 @@ class CPortSession {
     virtual std::string Description() const = 0;
     // The simulated board, or null for direct I/O.
     virtual CSimulatedBoard* SimulatedBoard() = 0;
-    // Writes the simulated chip's file and flushes the trace; false with strError set when
-    // that failed. Safe to call more than once.
+    // The simulated board gets a fresh, erased chip in its socket, as a user puts in the
+    // next chip of a series; direct I/O has nothing to do.
+    virtual void PutErasedChip() = 0;
+    // Writes the simulated chip's file (when the chip changed) and flushes the trace; false
+    // with strError set when that failed. Safe to call more than once.
     virtual bool Close(std::string& strError) = 0;
     // Empty, unless the simulated board saw writes that the protocol never makes: then one
     // line with their number and the first of them, for the front end to show at exit.

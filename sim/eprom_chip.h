@@ -1,10 +1,9 @@
 #pragma once
 
-// The EPROM in the simulated socket: its cells, the physics of programming them, the
-// faults a worn or damaged chip shows, and its contents kept in a file between runs.
+// The EPROM in the simulated socket: its cells, the physics of programming them, and the
+// faults a worn or damaged chip shows.
 
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -19,18 +18,22 @@ class CEpromChip {
     // The byte the chip puts on its data lines for an address of the socket; address lines
     // above the chip's size are not connected to it, so a small chip repeats.
     BYTE Output(DWORD dwSocketAddress) const;
-    // One valid program pulse: a cell can only lose bits (an EPROM is erased by UV light
-    // only), and only after it has had the pulses it needs.
-    void Program(DWORD dwSocketAddress, BYTE byData);
+    // A valid program pulse as long as nPulses of the shortest: a cell can only lose bits
+    // (an EPROM is erased by UV light only), and only once it has had the pulses it needs.
+    // The programming voltage may disturb a neighbour (SetDisturbedBit).
+    void Program(DWORD dwSocketAddress, BYTE byData, unsigned nPulses = 1);
+    // Every cell erased, as after UV light; the faults stay.
+    void Erase();
 
     std::span<BYTE> Cells() { return m_cells; }
     std::span<const BYTE> Cells() const { return m_cells; }
 
     void SetPulsesNeeded(unsigned nPulses);
     void SetStuckBit(DWORD dwSocketAddress, BYTE byMask, bool bHigh);
-
-    bool Load(const std::string& strPath, std::string& strError);
-    bool Save(const std::string& strPath, std::string& strError) const;
+    // Bits byMask of the cell at dwSocketAddress are lost (read 0) whenever the cell after
+    // it gets a valid pulse: a weak cell on the word line that the next byte's pulse
+    // disturbs after it has verified.
+    void SetDisturbedBit(DWORD dwSocketAddress, BYTE byMask);
 
   private:
     struct StuckBits {
@@ -48,4 +51,5 @@ class CEpromChip {
     // Pulses each cell has had, counted only while more than one is needed.
     std::vector<unsigned> m_pulseCounts;
     std::vector<StuckBits> m_stuckBits;
+    std::vector<StuckBits> m_disturbedBits;
 };

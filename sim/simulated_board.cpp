@@ -297,9 +297,12 @@ void CSimulatedBoard::UpdateProgramPulse() {
         return;
     }
     // This access ends the pulse: the accesses between it and the one that began it are
-    // the pulse's length.
-    if (m_nAccesses - m_nPulseStart - 1 >= SHORTEST_PULSE && !m_bNoChip) {
-        m_chip.Program(m_dwPulseAddress, m_byPulseData);
+    // the pulse's length. A cell takes charge for as long as the voltage is on, so a
+    // longer pulse counts as as many of the shortest as fit into it, whole.
+    const unsigned long long nLength = m_nAccesses - m_nPulseStart - 1;
+    if (nLength >= SHORTEST_PULSE && !m_bNoChip) {
+        m_chip.Program(m_dwPulseAddress, m_byPulseData,
+                       static_cast<unsigned>(nLength / SHORTEST_PULSE));
     }
 }
 
@@ -319,10 +322,10 @@ void CSimulatedBoard::SetStuckBit(DWORD dwAddress, BYTE byMask, bool bHigh) {
     m_chip.SetStuckBit(dwAddress, byMask, bHigh);
 }
 
-bool CSimulatedBoard::LoadChipFile(const std::string& strPath, std::string& strError) {
-    return m_chip.Load(strPath, strError);
+void CSimulatedBoard::SetDisturbedBit(DWORD dwAddress, BYTE byMask) {
+    m_chip.SetDisturbedBit(dwAddress, byMask);
 }
 
-bool CSimulatedBoard::SaveChipFile(const std::string& strPath, std::string& strError) const {
-    return m_chip.Save(strPath, strError);
+void CSimulatedBoard::EraseChip() {
+    m_chip.Erase();
 }

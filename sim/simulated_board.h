@@ -53,15 +53,17 @@ class CSimulatedBoard : public CPortBackEnd {
     // Faults, for tests and for trying the program.
     void SetNoChip(bool bNoChip);
     void SetNoBoard(bool bNoBoard);
-    // Every cell needs this many valid pulses before it takes the data (1 by default).
+    // Every cell needs this many valid pulses before it takes the data (1 by default). A
+    // pulse longer than the shortest counts as as many of them as fit into it, whole.
     void SetPulsesNeeded(unsigned nPulses);
     // Bit byMask of the cell at dwAddress always reads as bHigh.
     void SetStuckBit(DWORD dwAddress, BYTE byMask, bool bHigh);
+    // Bits byMask of the cell at dwAddress are cleared by every valid pulse at the next
+    // address.
+    void SetDisturbedBit(DWORD dwAddress, BYTE byMask);
 
-    // The chip's contents from a file (a missing file means an erased chip) and back to it.
-    // On failure the text names the file and the operating system's reason.
-    bool LoadChipFile(const std::string& strPath, std::string& strError);
-    bool SaveChipFile(const std::string& strPath, std::string& strError) const;
+    // A fresh chip of the same type in the socket, erased; the faults stay with the socket.
+    void EraseChip();
 
   private:
     // A parallel port's two output registers, as the PC keeps them.

@@ -29,8 +29,6 @@ namespace {
 // The registers the board uses lie at base + 0 (data) and base + 2 (control); the range
 // granted covers base to base + 2.
 constexpr unsigned REGISTER_SPAN = 3;
-// ioperm's range in older kernels; above it the whole port space is opened with iopl.
-constexpr unsigned IOPERM_LIMIT = 0x400;
 
 class CRealDirectIoSystem : public CDirectIoSystem {
   public:
@@ -40,14 +38,6 @@ class CRealDirectIoSystem : public CDirectIoSystem {
 #else
         (void)wFrom;
         (void)wCount;
-        return ENOSYS;
-#endif
-    }
-
-    int GrantAllPorts() override {
-#ifdef MORVEX_HAS_PORT_INSTRUCTIONS
-        return iopl(3) == 0 ? 0 : errno;
-#else
         return ENOSYS;
 #endif
     }
@@ -165,9 +155,16 @@ CDirectIoSystem& RealDirectIoSystem() {
     return system;
 }
 
-CLinuxPortBackEnd::CLinuxPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical,
-                                     CDirectIoSystem& system)
-    : m_system(system), m_ports{{{"LPT1", 0x378, wLpt1Physical}, {"LPT2", 0x278, wLpt2Physical}}} {}
+CLinuxPortBackEnd::CLinuxPortBackEnd(std::optional<WORD> wLpt1Physical,
+                                     std::optional<WORD> wLpt2Physical, CDirectIoSystem& system)
+    : m_system(system) {
+    if (wLpt1Physical) {
+        m_ports.push_back({"LPT1", 0x378, *wLpt1Physical});
+    }
+    if (wLpt2Physical) {
+        m_ports.push_back({"LPT2", 0x278, *wLpt2Physical});
+    }
+}
 
 CLinuxPortBackEnd::~CLinuxPortBackEnd() {
     if (g_crash.pBackEnd == this) {
@@ -208,7 +205,8 @@ void CLinuxPortBackEnd::WriteCrashSequence() {
     }
 }
 
-std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(WORD wLpt1Physical, WORD wLpt2Physical,
+std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(std::optional<WORD> wLpt1Physical,
+                                                           std::optional<WORD> wLpt2Physical,
                                                            std::string& strError,
                                                            CDirectIoSystem& system) {
     std::unique_ptr<CLinuxPortBackEnd> pBackEnd(
@@ -237,15 +235,15 @@ bool CLinuxPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError)
     } else {
         // The right to the registers first: a user who lacks it must not make the kernel's
         // claim touch the port either.
-        nError = port.wPhysical + REGISTER_SPAN <= IOPERM_LIMIT
-                     ? m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN))
-                     : m_system.GrantAllPorts();
+        nError = m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN));
         if (nError == ENOSYS) {
-            strReason = "this kernel or container offers no port I/O at all (ioperm and iopl: " +
+            strReason = "this kernel or container offers no port I/O at all (ioperm: " +
                         std::string(std::strerror(nError)) +
                         "); run the program on the machine the port is in, outside a container";
         } else if (nError != 0) {
-            strReason = FormatText("no access to the port registers: %s", std::strerror(nError));
+            strReason = FormatText("the kernel refuses access to ports 0x%X to 0x%X (ioperm): %s",
+                                   port.wPhysical, port.wPhysical + REGISTER_SPAN - 1,
+                                   std::strerror(nError));
             if (IsPermissionError(nError)) {
                 strReason +=
                     " (direct I/O needs root or the CAP_SYS_RAWIO capability: setcap "
@@ -325,8 +323,12 @@ void CLinuxPortBackEnd::Release() {
 }
 
 std::string CLinuxPortBackEnd::Description() const {
-    return FormatText("direct I/O: LPT1 at 0x%X, LPT2 at 0x%X", m_ports[0].wPhysical,
-                      m_ports[1].wPhysical);
+    std::string strPorts;
+    for (const LogicalPort& port : m_ports) {
+        strPorts +=
+            FormatText("%s%s at 0x%X", strPorts.empty() ? "" : ", ", port.pszName, port.wPhysical);
+    }
+    return "direct I/O: " + strPorts;
 }
 
 // Only the registers that were opened may be touched; any other address is a fault in
@@ -337,8 +339,12 @@ WORD CLinuxPortBackEnd::PhysicalPort(DWORD dwPort) const {
             return static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical));
         }
     }
-    std::fprintf(stderr, "morvex: port 0x%X is no register of LPT1 or LPT2\n",
-                 static_cast<unsigned>(dwPort));
+    std::string strPorts;
+    for (const LogicalPort& port : m_ports) {
+        strPorts += (strPorts.empty() ? "" : " or ") + std::string(port.pszName);
+    }
+    std::fprintf(stderr, "morvex: port 0x%X is no register of %s\n", static_cast<unsigned>(dwPort),
+                 strPorts.c_str());
     std::abort();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // Direct I/O on Linux (x86 and x86-64): the registers are read and written with in and out
-// instructions once the process may use them (ioperm, or iopl for bases the older ioperm
-// range does not cover).
+// instructions once the process may use them. ioperm grants each port's three registers
+// (base to base + 2) and nothing else, for any base: since Linux 2.6.8 its range covers all
+// 65,536 ports. iopl, which would open every port of the machine and outlive the
+// capability drop, is never called.
 //
 // Why not the kernel's ppdev driver: its control-register read returns the driver's soft
 // copy of the register, not the levels on the pins, and the programmer board answers on
@@ -10,8 +12,8 @@
 // ppdev is still used for one thing: while the program runs, the port is claimed
 // exclusively through /dev/parportN, so that no kernel driver touches it meanwhile.
 
-#include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +32,6 @@ class CDirectIoSystem {
   public:
     virtual ~CDirectIoSystem() = default;
     virtual int GrantPortRange(WORD wFrom, WORD wCount) = 0;  // ioperm
-    virtual int GrantAllPorts() = 0;                          // iopl(3)
     virtual int OpenDevice(const std::string& strPath, int& nFd) = 0;
     virtual int RequestParport(int nFd, ParportRequest request) = 0;
     virtual void CloseDevice(int nFd) = 0;
@@ -47,9 +48,11 @@ CDirectIoSystem& RealDirectIoSystem();
 
 class CLinuxPortBackEnd final : public CDirectPortBackEnd {
   public:
-    // Null when either port cannot be opened; strError then names the port, its physical
-    // base and the system's reason, and points at --simulate.
-    static std::unique_ptr<CLinuxPortBackEnd> Open(WORD wLpt1Physical, WORD wLpt2Physical,
+    // Opens the ports that have a physical base (at least one). Null when one of them
+    // cannot be opened; strError then names the port, its physical base and the system's
+    // reason, and points at --simulate.
+    static std::unique_ptr<CLinuxPortBackEnd> Open(std::optional<WORD> wLpt1Physical,
+                                                   std::optional<WORD> wLpt2Physical,
                                                    std::string& strError,
                                                    CDirectIoSystem& system = RealDirectIoSystem());
     ~CLinuxPortBackEnd() override;
@@ -57,15 +60,11 @@ class CLinuxPortBackEnd final : public CDirectPortBackEnd {
     void WritePort(DWORD dwPort, BYTE byValue) override;
     BYTE ReadPort(DWORD dwPort) override;
 
-    // "direct I/O: LPT1 at 0x378, LPT2 at 0x278", with the physical bases.
     std::string Description() const override;
-    // Gives the claimed /dev/parportN devices back to the kernel. Safe to call more than
-    // once; the port registers must not be used afterwards.
+    // Gives the claimed /dev/parportN devices back to the kernel.
     void Release() override;
 
-    // What a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) writes to the port before
-    // the program ends: writes relative to the logical base that *pwLogicalBase names at
-    // that moment, straight to the registers. Installs the handlers; one back end at a time.
+    // The crash signals are SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT.
     void ArmCrashSequence(const WORD* pwLogicalBase,
                           std::span<const RegisterWrite> writes) override;
     // The crash sequence itself; async-signal-safe.
@@ -78,13 +77,15 @@ class CLinuxPortBackEnd final : public CDirectPortBackEnd {
         WORD wPhysical;
     };
 
-    CLinuxPortBackEnd(WORD wLpt1Physical, WORD wLpt2Physical, CDirectIoSystem& system);
+    CLinuxPortBackEnd(std::optional<WORD> wLpt1Physical, std::optional<WORD> wLpt2Physical,
+                      CDirectIoSystem& system);
     bool OpenPort(const LogicalPort& port, std::string& strError);
     int ClaimParport(const std::string& strDevice, std::string& strReason);
     WORD PhysicalPort(DWORD dwPort) const;
 
     CDirectIoSystem& m_system;
-    std::array<LogicalPort, 2> m_ports;
+    // The opened ports only.
+    std::vector<LogicalPort> m_ports;
     std::vector<std::string> m_claimedDevices;
     std::vector<int> m_claimedFds;
 };

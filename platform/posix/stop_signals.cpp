@@ -1,5 +1,6 @@
 #include "platform/stop_signals.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -34,7 +35,9 @@ bool InstallStopSignals(int nWakeFd) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call that waits for a file or a stream (open of a FIFO, read of a
+    // pipe) fails with EINTR when a stop signal arrives, instead of waiting on.
+    action.sa_flags = 0;
     for (const int nSignal : STOP_SIGNALS) {
         if (sigaction(nSignal, &action, nullptr) != 0) {
             return false;
@@ -54,28 +57,12 @@ int ReceivedStopSignal() {
     return g_nReceivedSignal;
 }
 
-const char* StopSignalName(int nSignal) {
-    switch (nSignal) {
-        case SIGHUP:
-            return "SIGHUP";
-        case SIGINT:
-            return "SIGINT";
-        case SIGQUIT:
-            return "SIGQUIT";
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGUSR1:
-            return "SIGUSR1";
-        case SIGUSR2:
-            return "SIGUSR2";
-        case SIGALRM:
-            return "SIGALRM";
-        default:
-            return "signal";
-    }
+std::string StopSignalName(int nSignal) {
+    const char* pszAbbreviation = sigabbrev_np(nSignal);
+    return pszAbbreviation != nullptr ? std::string("SIG") + pszAbbreviation : "a signal";
 }
 
 const char* StopSignalsHelpText() {
-    return "128+N stopped by signal N (the control lines are\n"
-           "put idle and the simulated chip is kept first).\n";
+    return "128+N stopped by signal N (the control lines are put idle\n"
+           "and the simulated chip is kept first).\n";
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/text_format.h"
 #include "platform/windows/windows_text.h"
@@ -66,9 +67,14 @@ HMODULE LoadDriver(const std::string& strDriver, std::string& strReason) {
 
 class CDriverPortBackEnd final : public CDirectPortBackEnd {
   public:
-    CDriverPortBackEnd(const DirectPortRequest& request)
-        : m_ports{
-              {{"LPT1", 0x378, request.wLpt1Physical}, {"LPT2", 0x278, request.wLpt2Physical}}} {}
+    explicit CDriverPortBackEnd(const DirectPortRequest& request) {
+        if (request.wLpt1Physical) {
+            m_ports.push_back({"LPT1", 0x378, *request.wLpt1Physical});
+        }
+        if (request.wLpt2Physical) {
+            m_ports.push_back({"LPT2", 0x278, *request.wLpt2Physical});
+        }
+    }
     ~CDriverPortBackEnd() override { Release(); }
 
     bool Open(const std::string& strDriver, std::string& strError);
@@ -85,8 +91,17 @@ class CDriverPortBackEnd final : public CDirectPortBackEnd {
 
   private:
     WORD PhysicalPort(DWORD dwPort) const;
+    // "LPT1 and LPT2", "LPT2": the opened ports' names, joined by pszJoin.
+    std::string PortNames(const char* pszJoin) const {
+        std::string strNames;
+        for (const LogicalPort& port : m_ports) {
+            strNames += (strNames.empty() ? "" : pszJoin) + std::string(port.pszName);
+        }
+        return strNames;
+    }
 
-    std::array<LogicalPort, 2> m_ports;
+    // The opened ports only.
+    std::vector<LogicalPort> m_ports;
     HMODULE m_hLibrary = nullptr;
     PortWriteCall m_pfnWrite = nullptr;
     PortReadCall m_pfnRead = nullptr;
@@ -146,7 +161,7 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
     if (strReason.empty()) {
         return true;
     }
-    strError = "cannot open LPT1 and LPT2 for direct I/O: " + strReason +
+    strError = "cannot open " + PortNames(" and ") + " for direct I/O: " + strReason +
                "; run with --simulate to use the simulated programmer board";
     return false;
 }
@@ -154,8 +169,12 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
 std::string CDriverPortBackEnd::Description() const {
     wchar_t szPath[MAX_PATH * 4] = L"";
     ::GetModuleFileNameW(m_hLibrary, szPath, std::size(szPath));
-    return FormatText("direct I/O through %s: LPT1 at 0x%X, LPT2 at 0x%X", Utf8Text(szPath).c_str(),
-                      m_ports[0].wPhysical, m_ports[1].wPhysical);
+    std::string strPorts;
+    for (const LogicalPort& port : m_ports) {
+        strPorts +=
+            FormatText("%s%s at 0x%X", strPorts.empty() ? "" : ", ", port.pszName, port.wPhysical);
+    }
+    return FormatText("direct I/O through %s: %s", Utf8Text(szPath).c_str(), strPorts.c_str());
 }
 
 // The library goes, and with it the calls: a port access after this is a fault.
@@ -206,7 +225,8 @@ WORD CDriverPortBackEnd::PhysicalPort(DWORD dwPort) const {
             }
         }
     }
-    std::fprintf(stderr, "morvex: port 0x%lX is no register of an open LPT1 or LPT2\n", dwPort);
+    std::fprintf(stderr, "morvex: port 0x%lX is no register of %s\n", dwPort,
+                 PortNames(" or ").c_str());
     std::abort();
 }
 

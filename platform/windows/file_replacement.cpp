@@ -1,214 +1,518 @@
 #include "platform/file_replacement.h"
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "platform/text_format.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
 
-enum class PathKind { Missing, File, Folder, Device };
+// The random end of a temporary name: a dot and six characters.
+constexpr std::size_t RANDOM_PART = 7;
+constexpr int TEMPORARY_NAME_TRIES = 100;
+// The longest name a folder of NTFS, FAT32 or exFAT takes, in UTF-16 units.
+constexpr std::size_t NAME_MAX_UNITS = 255;
+// The attributes a new file may have as well: a file with any other (read-only, hidden,
+// system, compressed, encrypted, sparse, a link) is not what a new file would be.
+constexpr DWORD PLAIN_ATTRIBUTES =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// What a path names. A console, NUL or a pipe is a device: it is written in place.
-PathKind KindOf(const std::string& strPath) {
-    const HANDLE hFile = ::CreateFileW(WideText(strPath).c_str(), 0,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        const DWORD dwError = ::GetLastError();
-        // A file that may not even be asked is still a file: its replacement fails with
-        // the system's reason.
-        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND
-                   ? PathKind::Missing
-                   : PathKind::File;
-    }
-    PathKind kind = PathKind::Device;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (::GetFileType(hFile) == FILE_TYPE_DISK) {
-        kind = ::GetFileInformationByHandle(hFile, &information) != 0 &&
-                       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                   ? PathKind::Folder
-                   : PathKind::File;
-    }
-    ::CloseHandle(hFile);
-    return kind;
-}
-
-// A file of its own beside strTarget, under a name no other file has: the handle, or
-// INVALID_HANDLE_VALUE with nError set. CREATE_NEW never opens what is already there.
-HANDLE CreateFileBeside(const std::string& strTarget, std::string& strNewFile, int& nError) {
-    ULONGLONG ullSalt =
-        ::GetTickCount64() ^ (static_cast<ULONGLONG>(::GetCurrentProcessId()) << 20);
-    for (int nTry = 0; nTry < 100; ++nTry, ullSalt = ullSalt * 6364136223846793005ULL + 1) {
-        strNewFile = FormatText("%s.%06llx", strTarget.c_str(), (ullSalt >> 20) & 0xFFFFFF);
-        const HANDLE hFile = ::CreateFileW(WideText(strNewFile).c_str(), GENERIC_WRITE, 0, nullptr,
-                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile != INVALID_HANDLE_VALUE) {
-            return hFile;
+class CHandle {
+  public:
+    CHandle() = default;
+    explicit CHandle(HANDLE hHandle) : m_hHandle(hHandle) {}
+    CHandle(CHandle&& other) noexcept : m_hHandle(other.Release()) {}
+    CHandle& operator=(CHandle&& other) noexcept {
+        if (this != &other) {
+            Reset(other.Release());
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS) {
-            break;
+        return *this;
+    }
+    CHandle(const CHandle&) = delete;
+    CHandle& operator=(const CHandle&) = delete;
+    ~CHandle() { Reset(); }
+
+    HANDLE Get() const { return m_hHandle; }
+    bool IsOpen() const { return m_hHandle != INVALID_HANDLE_VALUE; }
+    HANDLE Release() {
+        const HANDLE hHandle = m_hHandle;
+        m_hHandle = INVALID_HANDLE_VALUE;
+        return hHandle;
+    }
+    void Reset(HANDLE hHandle = INVALID_HANDLE_VALUE) {
+        if (IsOpen()) {
+            ::CloseHandle(m_hHandle);
+        }
+        m_hHandle = hHandle;
+    }
+
+  private:
+    HANDLE m_hHandle = INVALID_HANDLE_VALUE;
+};
+
+// The folder part and the last name of a path, split at its last \ or /: "a\b" gives "a\"
+// and "b", "b" gives "" and "b". Nothing is resolved.
+void SplitPath(const std::wstring& strPath, std::wstring& strFolder, std::wstring& strName) {
+    const std::size_t nSeparator = strPath.find_last_of(L"\\/:");
+    strFolder = nSeparator == std::wstring::npos ? L"" : strPath.substr(0, nSeparator + 1);
+    strName = nSeparator == std::wstring::npos ? strPath : strPath.substr(nSeparator + 1);
+}
+
+// "\\?\C:\folder\file" names C:\folder\file, "\\?\UNC\server\share\file"
+// \\server\share\file.
+std::wstring WithoutLongPrefix(std::wstring strPath) {
+    if (strPath.starts_with(L"\\\\?\\UNC\\")) {
+        strPath.replace(0, 8, L"\\\\");
+    } else if (strPath.starts_with(L"\\\\?\\")) {
+        strPath.erase(0, 4);
+    }
+    return strPath;
+}
+
+// The path under which the system knows an open file: the one it reached, links followed.
+// Empty when it cannot tell.
+std::wstring SystemPathOf(HANDLE hFile) {
+    std::wstring strPath(MAX_PATH, L'\0');
+    DWORD dwLength =
+        ::GetFinalPathNameByHandleW(hFile, strPath.data(), static_cast<DWORD>(strPath.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (dwLength >= strPath.size()) {
+        strPath.resize(dwLength);
+        dwLength = ::GetFinalPathNameByHandleW(hFile, strPath.data(), dwLength,
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (dwLength == 0 || dwLength >= strPath.size()) {
+        return {};
+    }
+    strPath.resize(dwLength);
+    return WithoutLongPrefix(strPath);
+}
+
+// Opens what a path names for asking only (no access to its contents), links followed by
+// the system; folders open too.
+CHandle OpenForAsking(const std::wstring& strPath, DWORD dwFlags = 0) {
+    return CHandle(::CreateFileW(strPath.c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | dwFlags, nullptr));
+}
+
+bool IsMissing(DWORD dwError) {
+    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+}
+
+// Six characters nobody can guess, for a temporary name.
+std::wstring RandomPart() {
+    static constexpr wchar_t LETTERS[] =
+        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static ULONGLONG s_ullState =
+        ::GetTickCount64() ^ (static_cast<ULONGLONG>(::GetCurrentProcessId()) << 32);
+    LARGE_INTEGER counter{};
+    ::QueryPerformanceCounter(&counter);
+    s_ullState = (s_ullState ^ static_cast<ULONGLONG>(counter.QuadPart)) * 6364136223846793005ULL +
+                 1442695040888963407ULL;
+    std::wstring strPart = L".";
+    for (ULONGLONG ullBits = s_ullState >> 16; strPart.size() < RANDOM_PART; ullBits /= 62) {
+        strPart += LETTERS[ullBits % 62];
+    }
+    return strPart;
+}
+
+// Creates a new file in strFolder under the target's name (cut short where names must be
+// shorter) and a random part; CREATE_NEW never opens what is already there. The handle
+// (read and write), or none with the system's error.
+CHandle CreateTemporary(const std::wstring& strFolder, const std::wstring& strName,
+                        std::wstring& strTemporary, DWORD& dwError) {
+    const std::wstring strStem = strName.substr(0, NAME_MAX_UNITS - RANDOM_PART);
+    for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
+        strTemporary = strFolder + strStem + RandomPart();
+        CHandle file(::CreateFileW(strTemporary.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+        dwError = ::GetLastError();
+        if (file.IsOpen() || dwError != ERROR_FILE_EXISTS) {
+            return file;
         }
     }
-    nError = ErrnoOf(::GetLastError());
-    strNewFile.clear();
-    return INVALID_HANDLE_VALUE;
+    return CHandle();
 }
 
-void DeleteNewFile(const std::string& strNewFile) {
-    ::DeleteFileW(WideText(strNewFile).c_str());
-}
-
-// Where strPath leads, and what is there: false with nError set for a folder.
-bool ResolveTarget(const std::string& strPath, CFileReplacement::Links links,
-                   std::string& strTarget, PathKind& kind, int& nError) {
-    strTarget = strPath;
-    if (links == CFileReplacement::Links::Follow && !FollowLinks(strPath, strTarget, nError)) {
+// Whether the security descriptor is the one a new file in its folder gets: owned by the
+// user, and an ACL of inherited entries only. A file that cannot be asked counts as having
+// one of its own.
+bool HasInheritedSecurityOnly(HANDLE hFile) {
+    PSID pOwner = nullptr;
+    PACL pDacl = nullptr;
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    if (::GetSecurityInfo(hFile, SE_FILE_OBJECT,
+                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &pOwner, nullptr,
+                          &pDacl, nullptr, &pDescriptor) != ERROR_SUCCESS) {
         return false;
     }
-    kind = KindOf(strTarget);
-    if (kind == PathKind::Folder) {
+    bool bInherited = true;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD dwRevision = 0;
+    if (::GetSecurityDescriptorControl(pDescriptor, &control, &dwRevision) == 0 ||
+        (control & SE_DACL_PROTECTED) != 0) {
+        bInherited = false;
+    }
+    for (DWORD dwAce = 0; bInherited && pDacl != nullptr && dwAce < pDacl->AceCount; ++dwAce) {
+        ACE_HEADER* pAce = nullptr;
+        bInherited = ::GetAce(pDacl, dwAce, reinterpret_cast<void**>(&pAce)) != 0 &&
+                     (pAce->AceFlags & INHERITED_ACE) != 0;
+    }
+    HANDLE hToken = nullptr;
+    if (bInherited && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken) != 0) {
+        std::array<BYTE, 512> tokenOwner{};
+        DWORD dwSize = 0;
+        bInherited = ::GetTokenInformation(hToken, TokenOwner, tokenOwner.data(),
+                                           static_cast<DWORD>(tokenOwner.size()), &dwSize) != 0 &&
+                     ::EqualSid(reinterpret_cast<TOKEN_OWNER*>(tokenOwner.data())->Owner, pOwner);
+        ::CloseHandle(hToken);
+    }
+    ::LocalFree(pDescriptor);
+    return bInherited;
+}
+
+// Whether a new file renamed into the place of this one would be the same file in all but
+// its contents: plain attributes, one link, the security a new file gets, and a folder
+// that takes a new file (asked by creating one).
+bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strName, HANDLE hFile) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileInformationByHandle(hFile, &information) == 0 ||
+        (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) != 0 ||
+        information.nNumberOfLinks != 1 || !HasInheritedSecurityOnly(hFile)) {
+        return false;
+    }
+    std::wstring strProbe;
+    DWORD dwError = 0;
+    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
+    if (!probe.IsOpen()) {
+        return false;
+    }
+    probe.Reset();
+    ::DeleteFileW(strProbe.c_str());
+    return true;
+}
+
+// A device, a console, NUL or a pipe: written directly.
+bool IsDevice(HANDLE hFile) {
+    return ::GetFileType(hFile) != FILE_TYPE_DISK;
+}
+
+// A C stream on a handle of the system: the handle then belongs to the stream.
+std::FILE* StreamOf(CHandle& file, int nFlags, const char* pszMode) {
+    const int nFd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), nFlags | _O_BINARY);
+    if (nFd < 0) {
+        return nullptr;
+    }
+    file.Release();
+    std::FILE* pStream = ::_fdopen(nFd, pszMode);
+    if (pStream == nullptr) {
+        ::_close(nFd);
+    }
+    return pStream;
+}
+
+struct PlaceData {
+    // The full path of the file, as the system reached it when it was found (links
+    // followed), or as written for a file that does not exist yet.
+    std::wstring strPath;
+};
+
+struct WorkData {
+    std::wstring strTarget;
+    // InPlace: the existing file, opened for writing.
+    CHandle target;
+    // Rename and InPlace: the new file, and how a message names it.
+    std::wstring strTemporary;
+};
+
+// The full path a name leads to, as the system follows its links: the path of the file
+// when one is there; for a link that leads to no file yet, the path of the file the system
+// creates through it (and removes again). False with the error for a folder.
+bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nError) {
+    CHandle file = OpenForAsking(strPath);
+    DWORD dwError = ::GetLastError();
+    const DWORD dwAttributes = ::GetFileAttributesW(strPath.c_str());
+    const bool bLinkHere = dwAttributes != INVALID_FILE_ATTRIBUTES &&
+                           (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    bool bCreated = false;
+    if (!file.IsOpen() && IsMissing(dwError) && bLinkHere) {
+        // Where a link to a name without a file leads only the system knows; it tells by
+        // creating the file through the link.
+        file.Reset(::CreateFileW(strPath.c_str(), GENERIC_WRITE | DELETE, SHARE_ALL, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        dwError = ::GetLastError();
+        bCreated = file.IsOpen();
+    }
+    if (!file.IsOpen()) {
+        if (!IsMissing(dwError)) {
+            nError = ErrnoOf(dwError);
+            return false;
+        }
+        std::array<wchar_t, 32768> full{};
+        const DWORD dwLength = ::GetFullPathNameW(strPath.c_str(), static_cast<DWORD>(full.size()),
+                                                  full.data(), nullptr);
+        strFound =
+            dwLength > 0 && dwLength < full.size() ? std::wstring(full.data(), dwLength) : strPath;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileInformationByHandle(file.Get(), &information) != 0 &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         nError = EISDIR;
         return false;
     }
+    strFound = IsDevice(file.Get()) ? strPath : SystemPathOf(file.Get());
+    if (strFound.empty()) {
+        strFound = strPath;
+    }
+    if (bCreated) {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                     sizeof disposition);
+    }
     return true;
+}
+
+// Where the complete copy of an in-place write goes: beside the file when its folder takes
+// a new file, else in the user's temp folder.
+CHandle CreateCompleteCopy(const std::wstring& strFolder, const std::wstring& strName,
+                           std::wstring& strTemporary) {
+    DWORD dwError = 0;
+    CHandle copy = CreateTemporary(strFolder, strName, strTemporary, dwError);
+    if (copy.IsOpen()) {
+        return copy;
+    }
+    std::array<wchar_t, MAX_PATH + 1> temp{};
+    const DWORD dwLength = ::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    if (dwLength > 0 && dwLength < temp.size()) {
+        copy = CreateTemporary(std::wstring(temp.data(), dwLength), strName, strTemporary, dwError);
+    }
+    if (!copy.IsOpen()) {
+        ::SetLastError(dwError);
+    }
+    return copy;
 }
 
 }  // namespace
 
-// A symbolic link is followed by the system when the path is opened; the path it reaches
-// is the one the system reports for the open file. A name that leads nowhere yet leads to
-// itself.
-bool FollowLinks(const std::string& strPath, std::string& strTarget, int& /*nError*/) {
-    strTarget = strPath;
-    const std::wstring strWide = WideText(strPath);
-    const DWORD dwAttributes = ::GetFileAttributesW(strWide.c_str());
-    if (dwAttributes == INVALID_FILE_ATTRIBUTES ||
-        (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return true;
+struct CFileLocation::Place : PlaceData {};
+struct CFileReplacement::Work : WorkData {};
+
+void CFileReplacement::WorkDeleter::operator()(Work* pWork) const {
+    delete pWork;
+}
+
+CFileLocation::CFileLocation() = default;
+CFileLocation::CFileLocation(CFileLocation&&) noexcept = default;
+CFileLocation& CFileLocation::operator=(CFileLocation&&) noexcept = default;
+CFileLocation::~CFileLocation() = default;
+
+bool CFileLocation::Find(const std::string& strPath, int& nError) {
+    m_pPlace.reset();
+    if (strPath.empty()) {
+        nError = ENOENT;
+        return false;
     }
-    const HANDLE hFile =
-        ::CreateFileW(strWide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        return true;
+    auto pPlace = std::make_unique<Place>();
+    if (!FindByOpening(WideText(strPath), pPlace->strPath, nError)) {
+        return false;
     }
-    wchar_t szFinal[32768];
-    const DWORD dwLength = ::GetFinalPathNameByHandleW(hFile, szFinal, std::size(szFinal),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    ::CloseHandle(hFile);
-    if (dwLength > 0 && dwLength < std::size(szFinal)) {
-        // "\\?\C:\folder\file" names C:\folder\file, "\\?\UNC\server\share" \\server\share.
-        std::wstring strFinal(szFinal, dwLength);
-        if (strFinal.starts_with(L"\\\\?\\UNC\\")) {
-            strFinal.replace(0, 8, L"\\\\");
-        } else if (strFinal.starts_with(L"\\\\?\\")) {
-            strFinal.erase(0, 4);
-        }
-        strTarget = Utf8Text(strFinal.c_str());
-    }
+    m_pPlace = std::move(pPlace);
     return true;
 }
 
-CFileReplacement::~CFileReplacement() {
-    Discard();
+std::FILE* CFileLocation::OpenForReading(int& nError) const {
+    if (m_pPlace == nullptr) {
+        nError = ENOENT;
+        return nullptr;
+    }
+    CHandle file(::CreateFileW(m_pPlace->strPath.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::FILE* pStream = file.IsOpen() ? StreamOf(file, _O_RDONLY, "rb") : nullptr;
+    if (pStream == nullptr) {
+        nError = file.IsOpen() ? errno : ErrnoOf(::GetLastError());
+    }
+    return pStream;
 }
 
-bool CFileReplacement::CanOpen(const std::string& strPath, Links links, int& nError) {
-    std::string strTarget;
-    PathKind kind = PathKind::Missing;
-    if (!ResolveTarget(strPath, links, strTarget, kind, nError)) {
+bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
+    CFileLocation location;
+    if (!location.Find(strPath, nError)) {
         return false;
     }
-    if (kind == PathKind::Device) {
-        return true;
-    }
-    std::string strProbe;
-    const HANDLE hProbe = CreateFileBeside(strTarget, strProbe, nError);
-    if (hProbe == INVALID_HANDLE_VALUE) {
+    const std::wstring& strTarget = location.m_pPlace->strPath;
+    std::wstring strFolder;
+    std::wstring strName;
+    SplitPath(strTarget, strFolder, strName);
+    const CHandle existing = OpenForAsking(strTarget, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!existing.IsOpen() && !IsMissing(::GetLastError())) {
+        nError = ErrnoOf(::GetLastError());
         return false;
     }
-    ::CloseHandle(hProbe);
-    DeleteNewFile(strProbe);
-    return true;
-}
-
-bool CFileReplacement::Open(const std::string& strPath, Links links, int& nError) {
-    PathKind kind = PathKind::Missing;
-    if (!ResolveTarget(strPath, links, m_strTarget, kind, nError)) {
-        return false;
-    }
-    if (kind == PathKind::Device) {
-        m_pStream = ::_wfopen(WideText(m_strTarget).c_str(), L"wb");
-        if (m_pStream == nullptr) {
-            nError = errno;
+    if (existing.IsOpen() &&
+        (IsDevice(existing.Get()) || !RenameKeepsIdentity(strFolder, strName, existing.Get()))) {
+        // Written directly or in place: opened for writing as the write will open it, so
+        // that the system's checks decide now.
+        const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen()) {
+            nError = ErrnoOf(::GetLastError());
             return false;
         }
         return true;
     }
-    const HANDLE hFile = CreateFileBeside(m_strTarget, m_strNewFile, nError);
-    if (hFile == INVALID_HANDLE_VALUE) {
+    std::wstring strProbe;
+    DWORD dwError = 0;
+    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
+    if (!probe.IsOpen()) {
+        nError = ErrnoOf(dwError);
         return false;
     }
-    const int nFd = ::_open_osfhandle(reinterpret_cast<intptr_t>(hFile), _O_WRONLY | _O_BINARY);
-    if (nFd < 0) {
-        nError = errno;
-        ::CloseHandle(hFile);
+    probe.Reset();
+    ::DeleteFileW(strProbe.c_str());
+    return true;
+}
+
+bool CFileReplacement::Open(const std::string& strPath, int& nError) {
+    CFileLocation location;
+    return location.Find(strPath, nError) && Open(location, nError);
+}
+
+bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
+    Discard();
+    m_strCompleteCopy.clear();
+    if (!location.IsFound()) {
+        nError = ENOENT;
+        return false;
+    }
+    m_pWork.reset(new Work());
+    Work& work = *m_pWork;
+    work.strTarget = location.m_pPlace->strPath;
+    std::wstring strFolder;
+    std::wstring strName;
+    SplitPath(work.strTarget, strFolder, strName);
+
+    // What stands at the name now; a link planted there since it was found is replaced,
+    // not followed.
+    const CHandle existing = OpenForAsking(work.strTarget, FILE_FLAG_OPEN_REPARSE_POINT);
+    const DWORD dwExistingError = ::GetLastError();
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool bIsLink = existing.IsOpen() &&
+                         ::GetFileInformationByHandle(existing.Get(), &information) != 0 &&
+                         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    CHandle stream;
+    DWORD dwError = ERROR_SUCCESS;
+    if (!existing.IsOpen() && !IsMissing(dwExistingError)) {
+        dwError = dwExistingError;
+    } else if (existing.IsOpen() &&
+               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        nError = EISDIR;
         Discard();
         return false;
+    } else if (existing.IsOpen() && IsDevice(existing.Get())) {
+        m_mode = WriteMode::Direct;
+        stream.Reset(::CreateFileW(work.strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    } else if (existing.IsOpen() && !bIsLink &&
+               !RenameKeepsIdentity(strFolder, strName, existing.Get())) {
+        m_mode = WriteMode::InPlace;
+        work.target.Reset(::CreateFileW(
+            work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (work.target.IsOpen()) {
+            stream = CreateCompleteCopy(strFolder, strName, work.strTemporary);
+        }
+    } else {
+        m_mode = WriteMode::Rename;
+        stream = CreateTemporary(strFolder, strName, work.strTemporary, dwError);
     }
-    m_pStream = ::_fdopen(nFd, "wb");
+    if (!stream.IsOpen() && dwError == ERROR_SUCCESS) {
+        dwError = ::GetLastError();
+    }
+    m_pStream = stream.IsOpen() ? StreamOf(stream, _O_RDWR, "w+b") : nullptr;
     if (m_pStream == nullptr) {
-        nError = errno;
-        ::_close(nFd);
+        nError = stream.IsOpen() ? errno : ErrnoOf(dwError);
         Discard();
         return false;
     }
     return true;
 }
 
-bool CFileReplacement::Commit(int& nError) {
-    nError = 0;
-    if (std::fflush(m_pStream) != 0) {
+bool CFileReplacement::SyncNewFile(int& nError) {
+    if (::_commit(::_fileno(m_pStream)) != 0) {
         nError = errno;
-    } else if (std::ferror(m_pStream)) {
-        // A write that failed earlier, whose own error the writer did not keep.
-        nError = EIO;
+        return false;
     }
-    // A device has nothing to sync; only a file's own failure counts.
-    if (nError == 0 && !m_strNewFile.empty() && ::_commit(::_fileno(m_pStream)) != 0) {
-        nError = errno;
-    }
-    if (std::fclose(m_pStream) != 0 && nError == 0) {
-        nError = errno;
-    }
-    m_pStream = nullptr;
-    if (nError == 0 && !m_strNewFile.empty()) {
-        // Write-through: the call returns once the new name is on the disk.
-        if (::MoveFileExW(WideText(m_strNewFile).c_str(), WideText(m_strTarget).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-            nError = ErrnoOf(::GetLastError());
-        } else {
-            m_strNewFile.clear();
-        }
-    }
-    Discard();
-    return nError == 0;
+    return true;
 }
 
-void CFileReplacement::Discard() {
-    if (m_pStream != nullptr) {
-        std::fclose(m_pStream);
-        m_pStream = nullptr;
+bool CFileReplacement::CopyIntoTarget(bool& bBegun, int& nError) {
+    const HANDLE hCopy = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(m_pStream)));
+    const HANDLE hTarget = m_pWork->target.Get();
+    bBegun = false;
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(hCopy, start, nullptr, FILE_BEGIN) == 0 ||
+        ::SetFilePointerEx(hTarget, start, nullptr, FILE_BEGIN) == 0) {
+        nError = ErrnoOf(::GetLastError());
+        return false;
     }
-    if (!m_strNewFile.empty()) {
-        DeleteNewFile(m_strNewFile);
-        m_strNewFile.clear();
+    bBegun = true;
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        DWORD dwRead = 0;
+        if (::ReadFile(hCopy, buffer.data(), static_cast<DWORD>(buffer.size()), &dwRead, nullptr) ==
+            0) {
+            nError = ErrnoOf(::GetLastError());
+            return false;
+        }
+        if (dwRead == 0) {
+            break;
+        }
+        DWORD dwWritten = 0;
+        if (::WriteFile(hTarget, buffer.data(), dwRead, &dwWritten, nullptr) == 0 ||
+            dwWritten != dwRead) {
+            nError = ErrnoOf(::GetLastError());
+            return false;
+        }
+    }
+    // The file ends where the new bytes end, and is on the disk before the copy goes.
+    if (::SetEndOfFile(hTarget) == 0 || ::FlushFileBuffers(hTarget) == 0) {
+        nError = ErrnoOf(::GetLastError());
+        return false;
+    }
+    m_pWork->target.Reset();
+    return true;
+}
+
+std::string CFileReplacement::CopyPath() const {
+    return Utf8Text(m_pWork->strTemporary.c_str());
+}
+
+// Write-through: the call returns once the new name is on the disk.
+bool CFileReplacement::RenameIntoPlace(int& nError) {
+    if (::MoveFileExW(m_pWork->strTemporary.c_str(), m_pWork->strTarget.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        nError = ErrnoOf(::GetLastError());
+        return false;
+    }
+    m_pWork->strTemporary.clear();
+    return true;
+}
+
+void CFileReplacement::RemoveNewFile() {
+    if (!m_pWork->strTemporary.empty()) {
+        // The in-place target is closed first: nothing else holds the new file then.
+        m_pWork->target.Reset();
+        ::DeleteFileW(m_pWork->strTemporary.c_str());
     }
 }

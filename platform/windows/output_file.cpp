@@ -21,3 +21,12 @@ int CreateOutputFile(const std::string& strPath) {
     return ::_wopen(strWide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
 }
+
+// A pipe in no-wait mode ends a write that finds it full at once, with what fitted.
+void StopWaitingForReader(int nFd) {
+    const HANDLE hOutput = reinterpret_cast<HANDLE>(::_get_osfhandle(nFd));
+    if (hOutput != INVALID_HANDLE_VALUE && ::GetFileType(hOutput) == FILE_TYPE_PIPE) {
+        DWORD dwMode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+        ::SetNamedPipeHandleState(hOutput, &dwMode, nullptr, nullptr);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "platform/stop_request.h"
 
@@ -78,7 +79,7 @@ int ReceivedStopSignal() {
     return g_nReceivedSignal;
 }
 
-const char* StopSignalName(int nSignal) {
+std::string StopSignalName(int nSignal) {
     switch (nSignal) {
         case SIGNAL_INTERRUPT:
             return "Ctrl+C";

@@ -40,6 +40,26 @@ TEST(CommandLineTest, ActionsAndErrors) {
     EXPECT_EQ(ParseCommandLine({"--", "-odd name"}).imageFile, "-odd name");
 }
 
+TEST(CommandLineTest, TheFormStartsWithTheSimulatedChipsType) {
+    const struct {
+        std::vector<std::string> arguments;
+        WORD wType;
+    } cases[] = {
+        {{"--simulate=27C64"}, TYPE_27C64},
+        {{"--simulate=27C256", "image.bin"}, TYPE_27C256},
+        {{"--simulate"}, TYPE_27C512},
+        {{"--lpt1=0xd010"}, TYPE_27C512},
+        {{}, TYPE_27C512},
+    };
+    for (const auto& testCase : cases) {
+        PortOptions options;
+        std::string strError;
+        ASSERT_TRUE(ParsePortOptionsOnly(testCase.arguments, options, strError)) << strError;
+        EXPECT_EQ(StartChipType(options), testCase.wType)
+            << (testCase.arguments.empty() ? "" : testCase.arguments.front());
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryOption) {
     const std::string strHelp = CommandLineHelp();
     for (const char* pszOption :

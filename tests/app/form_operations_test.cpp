@@ -1,7 +1,9 @@
+#include <QAbstractButton>
 #include <QEvent>
 #include <QTest>
 #include <csignal>
 
+#include "app/command_line.h"
 #include "app/res/resource.h"
 #include "app/shutdown_signals.h"
 #include "sim/simulated_board.h"
@@ -90,6 +92,27 @@ TEST_F(FormOperationsTest, WriteThatFailsVerificationShowsTheBoxBeforeErrorWriti
     EXPECT_EQ(StatusField(), "error writing");
     EXPECT_EQ(View()->m_strStatus, "error writing");
     EXPECT_EQ(m_pBoard->ControlNibble(), CTRL_IDLE);
+}
+
+// morvex --simulate=27C64: the form checks the chip in the socket, so Write programs it
+// without a type chosen first.
+TEST_F(FormOperationsTest, SimulatedChipsTypeIsCheckedAtStartAndWriteProgramsIt) {
+    UseBoard(TYPE_27C64);
+    const std::string strPath = MakeFile("pattern.bin", 0x2000, 0x5A);
+    StartupOptions options;
+    options.wChipType = StartChipType(ParseCommandLine({"--simulate=27C64"}).portOptions);
+    ASSERT_TRUE(Start(options));
+    EXPECT_TRUE(static_cast<QAbstractButton*>(View()->Control(IDC_27C64))->isChecked());
+    EXPECT_FALSE(static_cast<QAbstractButton*>(View()->Control(IDC_27C512))->isChecked());
+    EXPECT_EQ(View()->m_nType, TYPE_27C64);
+    EXPECT_EQ(g_wType, TYPE_27C64);
+    ASSERT_NE(m_pApp->OpenImageFile(strPath), nullptr);
+    m_events.clear();
+    Command(ID_OPTION_WRITE);
+    EXPECT_EQ(m_events, std::vector<std::string>{});
+    EXPECT_EQ(StatusField(), "write: 1fff");
+    EXPECT_TRUE(std::all_of(m_pBoard->ChipCells().begin(), m_pBoard->ChipCells().end(),
+                            [](BYTE byCell) { return byCell == 0x5A; }));
 }
 
 TEST_F(FormOperationsTest, MenuCommandsReachTheSameHandlersAsTheButtons) {
@@ -201,7 +224,7 @@ TEST_F(FormOperationsTest, SigtermWhileABoxIsOpenClosesTheBoxAndTheWindow) {
     ASSERT_TRUE(shutdownSignals.Install([this] { m_pApp->OnShutdownSignal(); }));
     // While the box of a failed compare is up, the view waits in it; the signal arrives.
     m_pBoard->ChipCells()[0x20] = 0x00;
-    m_onMessageBox = [this] {
+    m_onMessageBox = [] {
         std::raise(SIGTERM);
         QTest::qWait(20);
     };

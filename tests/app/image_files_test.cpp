@@ -11,8 +11,12 @@
 
 #include "app/res/resource.h"
 #include "framework/recent_file_list.h"
+#include "image/intel_hex.h"
+#include "image/s_record.h"
 #include "tests/app/desktop_fixture.h"
+#include "tests/support/byte_pattern.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/image_contents.h"
 
 namespace {
 
@@ -30,6 +34,11 @@ class ImageFilesTest : public DesktopTest {
         ASSERT_EQ(g_dwLastOffset, 0x7FFFu);
     }
     const CRecentFileList& Recent() const { return *m_pApp->RecentFileList(); }
+    std::string MakeTextFile(const std::string& strName, const std::string& strText) {
+        const std::string strPath = FilePath(strName);
+        std::ofstream(strPath, std::ios::binary) << strText;
+        return strPath;
+    }
 };
 
 TEST_F(ImageFilesTest, OpenLoadsFilesUpTo64KiB) {
@@ -75,6 +84,17 @@ TEST_F(ImageFilesTest, RefusedOpensChangeNothing) {
          "box: Fehler-> " + FilePath("folder") + " kann nicht geöffnet werden!"},
         // Opens, but its first byte cannot be read (nothing is mapped at address 0).
         {"/proc/self/mem", "box: Fehler-> /proc/self/mem kann nicht geöffnet werden!"},
+        // Record files: the line and the fault, or the data that lies beyond the image.
+        {MakeTextFile("damaged.hex", ":0100000055AA\n:0100010055AB\n:00000001FF\n"),
+         "box: Fehler-> " + FilePath("damaged.hex") +
+             " kann nicht geöffnet werden!\nline 2: bad checksum 0xAB, expected 0xA9"},
+        {MakeTextFile("records", "S104000055A6\r\nS1040000\r\n"),
+         "box: Fehler-> " + FilePath("records") +
+             " kann nicht geöffnet werden!\nline 2: record too short"},
+        {MakeTextFile("high.s28", "S2060C800055AA6E\n"),
+         "box: Fehler-> " + FilePath("high.s28") +
+             " kann nicht geöffnet werden!\ndata at c8000-c8001 lies beyond ffff, the image's last "
+             "address"},
     };
     ASSERT_TRUE(Start());
     OpenThroughDialog(strLoaded);
@@ -88,6 +108,79 @@ TEST_F(ImageFilesTest, RefusedOpensChangeNothing) {
         EXPECT_EQ(g_strImagePath, strLoaded);
         EXPECT_EQ(g_dwLastOffset, 299u);
         EXPECT_EQ(Recent().Size(), 1);
+    }
+}
+
+// A record file fills the image from 0 to its highest address, the gaps erased; its status
+// is the image's length. A .bin file is raw whatever its bytes look like.
+TEST_F(ImageFilesTest, RecordFilesOpenAsTheImageTheyDescribe) {
+    const std::string strHexText = ":01001000559A\r\n:02002000667701\r\n:00000001FF\r\n";
+    const struct {
+        std::string strName;
+        std::string strText;
+        std::vector<BYTE> image;
+    } cases[] = {
+        {"code.hex", "\xEF\xBB\xBF" + strHexText + "\x1A\x1A",
+         [] {
+             std::vector<BYTE> image(0x22, 0xFF);
+             image[0x10] = 0x55;
+             image[0x20] = 0x66;
+             image[0x21] = 0x77;
+             return image;
+         }()},
+        {"code.s19", "S10400105596\nS9030000FC\n",
+         [] {
+             std::vector<BYTE> image(0x11, 0xFF);
+             image[0x10] = 0x55;
+             return image;
+         }()},
+        {"code.bin", strHexText, std::vector<BYTE>(strHexText.begin(), strHexText.end())},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.strName);
+        const std::string strPath = MakeTextFile(testCase.strName, testCase.strText);
+        m_events.clear();
+        OpenThroughDialog(strPath);
+        EXPECT_EQ(m_events, std::vector<std::string>{"dialog: Open"});
+        EXPECT_EQ(StatusField().toStdString(), std::to_string(testCase.image.size()) + " bytes");
+        EXPECT_EQ(InfoField().toStdString(), strPath);
+        EXPECT_EQ(g_dwLastOffset, testCase.image.size() - 1);
+        EXPECT_EQ(ImageBytes(testCase.image.size()), testCase.image);
+        EXPECT_EQ(Frame()->windowTitle().toStdString(), "morvex - " + testCase.strName);
+        EXPECT_EQ(Recent().Entry(0), strPath);
+    }
+}
+
+// Save and Save As write the format of the target's extension, raw without a known one.
+TEST_F(ImageFilesTest, SaveAsWritesTheFormatOfTheExtension) {
+    const std::vector<BYTE> image = BytePattern(0x300, 17);
+    const std::string strOpened = MakeTextFile("opened.hex", FormatIntelHex(image));
+    ASSERT_TRUE(Start());
+    OpenThroughDialog(strOpened);
+    ASSERT_EQ(g_dwLastOffset, 0x2FFu);
+    const struct {
+        const char* pszName;
+        std::string strContents;
+    } cases[] = {
+        {"saved.s19", FormatSRecord(image)},
+        {"saved.HEX", FormatIntelHex(image)},
+        {"saved.bin", std::string(image.begin(), image.end())},
+        {"saved.data", std::string(image.begin(), image.end())},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.pszName);
+        m_dialogAnswers.push_back(FilePath(testCase.pszName));
+        m_events.clear();
+        Command(ID_FILE_SAVE_AS);
+        EXPECT_EQ(m_events, std::vector<std::string>{"dialog: Save As"});
+        EXPECT_EQ(StatusField(), "Buffer saved");
+        EXPECT_EQ(InfoField().toStdString(), strOpened);
+        EXPECT_EQ(ReadWholeFile(FilePath(testCase.pszName)), testCase.strContents);
+        // Save writes the same file again, in its format.
+        std::filesystem::remove(FilePath(testCase.pszName));
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(ReadWholeFile(FilePath(testCase.pszName)), testCase.strContents);
     }
 }
 

@@ -252,8 +252,8 @@ TEST_F(MorvexBinaryTest, NoDisplayIsOneLineAndAnOrdinaryEnd) {
         ASSERT_NE(nLine, std::string::npos) << outcome.strErr;
         const std::string strLine = outcome.strErr.substr(nLine);
         EXPECT_EQ(std::count(strLine.begin(), strLine.end(), '\n'), 1) << strLine;
-        for (const char* pszPart :
-             {testCase.pszNamed, "xvfb-run -a " MORVEX_PATH, "morvex-cli needs no display"}) {
+        for (const char* pszPart : {testCase.pszNamed, "xvfb-run -a " MORVEX_PATH " --simulate (",
+                                    "Debian package xvfb", "morvex-cli needs no display"}) {
             EXPECT_NE(strLine.find(pszPart), std::string::npos) << pszPart << " in " << strLine;
         }
         EXPECT_EQ(outcome.strErr.find("Reinstalling"), std::string::npos) << outcome.strErr;
@@ -276,6 +276,24 @@ TEST_F(MorvexBinaryTest, CommandLineFileThatDoesNotExistEndsWithoutAWindow) {
     EXPECT_EQ(outcome.nStatus, 128 + SIGTERM)
         << "the box closed, start-up failed, and the exit status names the signal";
     EXPECT_TRUE(ConfigFiles().empty());
+}
+
+// A FIFO named as the trace or as the simulated chip's file keeps the program waiting for
+// its other end; SIGTERM ends that wait as it ends a run, with its exit status, and no
+// window ever shows.
+TEST_F(MorvexBinaryTest, SigtermEndsTheWaitForAFifo) {
+    const std::string strFifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    for (const std::string& strOption : {"--trace=" + strFifo, "--sim-chip=" + strFifo}) {
+        SCOPED_TRACE(strOption);
+        Start({"--simulate", strOption});
+        ASSERT_TRUE(WaitFor([&] { return SleepsCatching(m_pid, MORVEX_PATH, SIGTERM); }));
+        const Outcome outcome = Terminate();
+        EXPECT_EQ(outcome.nStatus, 128 + SIGTERM) << outcome.strErr;
+        EXPECT_NE(outcome.strErr.find("Interrupted system call"), std::string::npos)
+            << outcome.strErr;
+        EXPECT_TRUE(ConfigFiles().empty());
+    }
 }
 
 TEST_F(MorvexBinaryTest, SigtermAfterStartUpSavesTheSettingsAndLeavesTheBoardIdle) {

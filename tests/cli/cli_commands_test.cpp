@@ -80,7 +80,7 @@ TEST_F(CliCommandsTest, ReadVerifySavesOnlyWhatBothReadsAgreeOn) {
         if (!bUnstable) {
             EXPECT_EQ(nCode, EXIT_SUCCEEDED);
             EXPECT_EQ(Contents(pOut.get()),
-                      strRead + "verify: 7fff\n" + ChecksumText(m_chip) + "\nBuffer saved\n\n");
+                      strRead + "verify: 7fff\n" + ChecksumText(m_chip) + "\nBuffer saved\n");
             EXPECT_EQ(Contents(pErr.get()), "");
             EXPECT_EQ(ReadFileBytes(strPath), m_chip);
             continue;

@@ -111,4 +111,30 @@ TEST_F(ScrollCodeBarTest, ArrowsGrooveWheelAndThumbAreMessagesToo) {
     EXPECT_EQ(m_pBar->sliderPosition(), 40);
 }
 
+TEST_F(ScrollCodeBarTest, PagingKeysAreMessagesOfTheirOwn) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<Message> expected;
+    } cases[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, {{SB_PAGEDOWN, 0}}},
+        {Qt::Key_PageUp, Qt::NoModifier, {{SB_PAGEUP, 0}}},
+        {Qt::Key_Down, Qt::NoModifier, {{SB_LINEDOWN, 0}}},
+        {Qt::Key_Up, Qt::KeypadModifier, {{SB_LINEUP, 0}}},
+        // The top and the bottom: the thumb released at either end.
+        {Qt::Key_Home, Qt::NoModifier, {{SB_THUMBPOSITION, 0}}},
+        {Qt::Key_End, Qt::NoModifier, {{SB_THUMBPOSITION, 100}}},
+        // Not the bar's: left to the window.
+        {Qt::Key_Down, Qt::ControlModifier, {}},
+        {Qt::Key_Left, Qt::NoModifier, {}},
+        {Qt::Key_Escape, Qt::NoModifier, {}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(m_pBar->Key(testCase.key, testCase.modifiers), !testCase.expected.empty())
+            << testCase.key;
+        EXPECT_EQ(TakeMessages(), testCase.expected) << testCase.key;
+        EXPECT_EQ(m_pBar->value(), 40) << "the thumb waits for the window";
+    }
+}
+
 }  // namespace

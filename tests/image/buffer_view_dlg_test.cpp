@@ -14,7 +14,6 @@
 
 #include "app/res/dialog_layouts.h"
 #include "app/res/resource.h"
-#include "framework/dialog_builder.h"
 #include "image/image_buffer.h"
 #include "tests/support/image_buffer_fixture.h"
 #include "tests/support/image_contents.h"
@@ -46,7 +45,7 @@ class BufferViewDlgTest : public CImageBufferTest {
         return s_layout;
     }
     static QString Column(const CBufferViewDlg& dlg, int nId) {
-        return static_cast<QPlainTextEdit*>(ControlById(&dlg, nId))->toPlainText();
+        return dlg.Column(nId)->toPlainText();
     }
     static QString FirstAddress(const CBufferViewDlg& dlg) {
         return Column(dlg, IDC_POS).section('\n', 0, 0);
@@ -86,8 +85,10 @@ TEST_F(BufferViewDlgTest, ScrollBarPagesThroughTheImage) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* pBar = dlg.VerticalScrollBar();
-    EXPECT_GE(pBar->geometry().left(), ControlById(&dlg, IDC_ASCII)->geometry().right())
+    const QPlainTextEdit* pAscii = dlg.Column(IDC_ASCII);
+    EXPECT_GE(pBar->geometry().left(), pAscii->mapTo(&dlg, QPoint(pAscii->width(), 0)).x())
         << "the bar sits at the right edge, beside the columns";
+    EXPECT_EQ(pBar->geometry().right(), dlg.rect().right());
 
     pBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(g_dwViewStart, 0x0800u);
@@ -163,12 +164,40 @@ TEST_F(BufferViewDlgTest, ContextMenuAndWheelMoveThePageAndTheThumbTogether) {
                           false);
         QApplication::sendEvent(pWidget, &event);
     };
-    wheel(static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->viewport(), -240);
+    wheel(dlg.Column(IDC_HEX)->viewport(), -240);
     expectInStep(dwHere - 0x500, "wheel over the hexadecimal column");
-    EXPECT_EQ(
-        static_cast<QPlainTextEdit*>(ControlById(&dlg, IDC_HEX))->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(dlg.Column(IDC_HEX)->verticalScrollBar()->value(), 0);
     wheel(&dlg, 120);
     expectInStep(dwHere - 0x600, "wheel over the window");
+}
+
+// The keys page the view as the bar does, and the thumb follows; also while a clicked
+// column has the focus.
+TEST_F(BufferViewDlgTest, PagingKeysMoveThePageAndTheThumbTogether) {
+    CBufferViewDlg dlg(Layout(), m_host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QScrollBar* pBar = dlg.VerticalScrollBar();
+    auto* pHex = dlg.Column(IDC_HEX);
+    const struct {
+        QWidget* pTarget;
+        Qt::Key key;
+        DWORD dwStart;
+    } steps[] = {
+        {&dlg, Qt::Key_PageDown, 0x0800}, {&dlg, Qt::Key_Down, 0x0900},
+        {&dlg, Qt::Key_End, 0xFF00},      {&dlg, Qt::Key_Down, 0xFF00},
+        {&dlg, Qt::Key_Up, 0xFE00},       {&dlg, Qt::Key_PageUp, 0xF600},
+        {pHex, Qt::Key_Home, 0x0000},     {pHex, Qt::Key_Up, 0x0000},
+        {pHex, Qt::Key_PageDown, 0x0800},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(step.pTarget, step.key);
+        EXPECT_EQ(g_dwViewStart, step.dwStart) << step.key;
+        EXPECT_EQ(FirstAddress(dlg), QString::asprintf("%05X", step.dwStart)) << step.key;
+        EXPECT_EQ(pBar->value(), static_cast<int>(step.dwStart * 100 / g_dwLastOffset)) << step.key;
+    }
+    EXPECT_EQ(pHex->verticalScrollBar()->value(), 0) << "the column's own text never scrolls";
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(BufferViewDlgTest, EscEnterAndTheCloseBoxCloseIt) {

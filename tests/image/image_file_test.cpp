@@ -18,6 +18,7 @@
 #include "image/image_buffer.h"
 #include "image/intel_hex.h"
 #include "image/s_record.h"
+#include "tests/image/held_image.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/image_buffer_fixture.h"
@@ -58,6 +59,21 @@ std::string FileText(ImageFormat format, const std::vector<BYTE>& image) {
     return strText;
 }
 
+ImageFileOptions WithFormat(std::optional<ImageFormat> format) {
+    ImageFileOptions options;
+    options.format = format;
+    return options;
+}
+
+// The console's options: the bytes placed, and the chip's last address.
+ImageFileOptions Placed(const ImagePlacement& placement, DWORD dwLastAddress = 0xFFFF) {
+    ImageFileOptions options;
+    options.bDashIsStandardStream = true;
+    options.placement = placement;
+    options.dwLastAddress = dwLastAddress;
+    return options;
+}
+
 class ImageFileTest : public CImageBufferTest {
   protected:
     void SetUp() override {
@@ -84,6 +100,7 @@ class ImageFileTest : public CImageBufferTest {
     CTempDir m_tempDir;
     const std::string m_strDir = m_tempDir.Path().string();
     CRecordingHost m_host;
+    ImageFileContents m_contents;
 };
 
 TEST_F(ImageFileTest, LoadsFilesOfUpTo64KiB) {
@@ -271,7 +288,7 @@ TEST_F(ImageFileTest, LoadsFromAFifoWhoseWriterHasFinished) {
     EXPECT_EQ(ImageBytes(3), (std::vector<BYTE>{1, 2, 3}));
 }
 
-// Each format, read without naming it, fills the image with 0xFF in the gaps; saved under
+// Each format, known by its extension, fills the image with 0xFF in the gaps; saved under
 // its extension it gives the whole image back in that format.
 TEST_F(ImageFileTest, EveryFormatRoundTripsThroughTheImage) {
     const struct {
@@ -286,13 +303,14 @@ TEST_F(ImageFileTest, EveryFormatRoundTripsThroughTheImage) {
             const std::vector<BYTE> image = ImageWithGap(nBytes);
             const std::string strPath =
                 WriteText(std::string("in") + f.pszExtension, FileText(f.format, image));
-            std::vector<BYTE> bytes;
+            ImageFileContents contents;
             std::string strError;
-            ASSERT_TRUE(ReadImageFileBytes(strPath, {}, bytes, strError)) << strError;
-            EXPECT_EQ(bytes, image);
+            ASSERT_TRUE(ReadImageFile(strPath, {}, contents, strError)) << strError;
+            EXPECT_EQ(contents.format, f.format);
+            EXPECT_EQ(ImageOf(contents.placedBytes), image);
 
             m_host.Clear();
-            ASSERT_EQ(LoadImageFileAs(strPath, {}, m_host, &m_host, strError),
+            ASSERT_EQ(LoadImageFileAs(strPath, {}, m_host, &m_host, contents, strError),
                       ImageOpenResult::Loaded)
                 << strError;
             EXPECT_EQ(m_host.Events(),
@@ -318,19 +336,23 @@ TEST_F(ImageFileTest, ANamedFormatWinsOverContentsAndExtension) {
     const std::string strHex = FormatIntelHex(BytePattern(20, 3));
     const std::string strPath = WriteText("image.hex", strHex);
     std::string strError;
-    ASSERT_EQ(LoadImageFileAs(strPath, {ImageFormat::Raw}, m_host, &m_host, strError),
-              ImageOpenResult::Loaded);
+    ImageFileContents contents;
+    ASSERT_EQ(
+        LoadImageFileAs(strPath, WithFormat(ImageFormat::Raw), m_host, &m_host, contents, strError),
+        ImageOpenResult::Loaded);
     EXPECT_EQ(ImageBytes(strHex.size()), std::vector<BYTE>(strHex.begin(), strHex.end()));
 
     FillImage(BytePattern(20, 3));
     const std::string strOut = m_strDir + "/out.bin";
-    ASSERT_TRUE(SaveImageFileAs(strOut, {ImageFormat::SRecord}, m_host, &m_host, strError));
+    ASSERT_TRUE(
+        SaveImageFileAs(strOut, WithFormat(ImageFormat::SRecord), m_host, &m_host, strError));
     EXPECT_EQ(ReadWholeFile(strOut), FormatSRecord(BytePattern(20, 3)));
 }
 
-// A malformed record file is refused whole, without a message box of its own: the error
-// names the file, the line and, where a byte's place is wrong, the address.
-TEST_F(ImageFileTest, MalformedRecordFilesAreRefusedWithTheirLineAndAddress) {
+// A damaged record file is refused whole, the telling left to the program: the console
+// names the file, the line and, where a byte's place is wrong, the address; the desktop
+// program shows the box of a file that cannot be opened with the line and the fault below.
+TEST_F(ImageFileTest, DamagedRecordFilesAreRefusedWithTheirLineAndAddress) {
     FillImage(BytePattern(100, 9));
     const struct {
         const char* pszName;
@@ -342,8 +364,8 @@ TEST_F(ImageFileTest, MalformedRecordFilesAreRefusedWithTheirLineAndAddress) {
          "line 2: bad checksum 0xAB, expected 0xA9"},
         {"clash.s19", "S104000055A6\nS10400006695\nS9030000FC\n", std::nullopt,
          "line 2, address 0x0000: byte 0x66 differs from 0x55 of an earlier record"},
-        {"high.txt", ":020000040001F9\n:0100000055AA\n:00000001FF\n", std::nullopt,
-         "line 2, address 0x10000: address above 0xFFFF"},
+        {"record text.txt", "\xEF\xBB\xBFS104000055A6\r\nS1040000\r\n", std::nullopt,
+         "line 2: record too short"},
         {"binary.bin", BytePatternText(300, 1), ImageFormat::IntelHex,
          "line 1: line does not start with ':'"},
     };
@@ -352,17 +374,28 @@ TEST_F(ImageFileTest, MalformedRecordFilesAreRefusedWithTheirLineAndAddress) {
         const std::string strPath = WriteText(c.pszName, c.strContents);
         m_host.Clear();
         std::string strError;
-        EXPECT_EQ(LoadImageFileAs(strPath, {c.format}, m_host, &m_host, strError),
-                  ImageOpenResult::Failed);
-        EXPECT_EQ(strError, strPath + ": " + c.pszError);
+        ImageFileContents contents;
+        EXPECT_EQ(
+            LoadImageFileAs(strPath, WithFormat(c.format), m_host, &m_host, contents, strError),
+            ImageOpenResult::Damaged);
+        EXPECT_EQ(strError, c.pszError);
         EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off"}));
         EXPECT_EQ(g_strImagePath, "former.bin");
         EXPECT_EQ(g_dwLastOffset, 99u);
         EXPECT_EQ(ImageBytes(100), BytePattern(100, 9));
-        std::vector<BYTE> bytes;
-        std::string strBytesError;
-        EXPECT_FALSE(ReadImageFileBytes(strPath, {c.format}, bytes, strBytesError));
-        EXPECT_EQ(strBytesError, strError);
+        std::string strReadError;
+        EXPECT_FALSE(ReadImageFile(strPath, WithFormat(c.format), contents, strReadError));
+        EXPECT_EQ(strReadError, strPath + ": " + c.pszError);
+        if (c.format) {
+            continue;  // the desktop program names no format
+        }
+        m_host.Clear();
+        EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Failed);
+        EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off",
+                                           "box: Fehler-> " + strPath +
+                                               " kann nicht geöffnet werden!\n" + c.pszError}));
+        EXPECT_EQ(g_strImagePath, "former.bin");
+        EXPECT_EQ(g_dwLastOffset, 99u);
     }
 }
 
@@ -370,7 +403,7 @@ TEST_F(ImageFileTest, MalformedRecordFilesAreRefusedWithTheirLineAndAddress) {
 TEST_F(ImageFileTest, FailuresAlsoSayThePathAndTheReason) {
     FillImage(BytePattern(100, 9));
     const std::string strMissing = m_strDir + "/missing.hex";
-    const std::string strBig = WriteFile("big.bin", BytePattern(70000, 1));
+    const std::string strBig = WriteFile("big", BytePattern(70000, 1));
     const struct {
         const char* pszCase;
         std::function<bool(std::string&)> run;
@@ -379,21 +412,21 @@ TEST_F(ImageFileTest, FailuresAlsoSayThePathAndTheReason) {
     } cases[] = {
         {"missing file",
          [&](std::string& strError) {
-             return LoadImageFileAs(strMissing, {}, m_host, &m_host, strError) ==
+             return LoadImageFileAs(strMissing, {}, m_host, &m_host, m_contents, strError) ==
                     ImageOpenResult::Loaded;
          },
          {"box: Fehler-> " + strMissing + " kann nicht geöffnet werden!"},
          "cannot open " + strMissing + ": No such file or directory"},
         {"a directory",
          [&](std::string& strError) {
-             return LoadImageFileAs(m_strDir, {}, m_host, &m_host, strError) ==
+             return LoadImageFileAs(m_strDir, {}, m_host, &m_host, m_contents, strError) ==
                     ImageOpenResult::Loaded;
          },
          {"box: Fehler-> " + m_strDir + " kann nicht geöffnet werden!"},
          "cannot open " + m_strDir + ": Is a directory"},
         {"raw file over 64 KiB, found so by its contents",
          [&](std::string& strError) {
-             return LoadImageFileAs(strBig, {}, m_host, &m_host, strError) ==
+             return LoadImageFileAs(strBig, {}, m_host, &m_host, m_contents, strError) ==
                     ImageOpenResult::Loaded;
          },
          {"wait on", "wait off", "box: -> " + strBig + " \ngreater 64KB \n(70000 Bytes)"},
@@ -406,7 +439,7 @@ TEST_F(ImageFileTest, FailuresAlsoSayThePathAndTheReason) {
          "cannot create " + m_strDir + "/no/x.hex: No such file or directory"},
         {"full disk",
          [&](std::string& strError) {
-             return SaveImageFileAs("/dev/full", {ImageFormat::IntelHex}, m_host, &m_host,
+             return SaveImageFileAs("/dev/full", WithFormat(ImageFormat::IntelHex), m_host, &m_host,
                                     strError);
          },
          {"wait on", "beep", "wait off", "box: error by saving!"},
@@ -421,10 +454,176 @@ TEST_F(ImageFileTest, FailuresAlsoSayThePathAndTheReason) {
         EXPECT_EQ(strError, c.strError);
         EXPECT_EQ(g_dwLastOffset, 99u);
     }
-    std::vector<BYTE> bytes;
     std::string strError;
-    EXPECT_FALSE(ReadImageFileBytes(strBig, {}, bytes, strError));
+    EXPECT_FALSE(ReadImageFile(strBig, {}, m_contents, strError));
     EXPECT_EQ(strError, strBig + " holds 70000 bytes, more than an image of 65536");
+}
+
+// Files as the cross toolchains write them, read with the options a console user gives:
+// the image that results from 0 on (gaps erased) with the warnings, or why it is refused.
+TEST_F(ImageFileTest, FilesAsRealToolchainsWriteThem) {
+    const std::string strHexText = ":0100000055AA\n:00000001FF\n";
+    const struct {
+        const char* pszName;
+        std::string strContents;
+        ImageFileOptions options;
+        ImageOpenResult result;
+        std::vector<BYTE> image;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"bom.hex",
+         "\xEF\xBB\xBF:02000000556643\r\n:00000001FF\r\n",
+         {},
+         ImageOpenResult::Loaded,
+         {0x55, 0x66},
+         {}},
+        {"cpm.ihx",
+         ":02000000556643\r\n:00000001FF\r\n" + std::string(100, '\x1A'),
+         {},
+         ImageOpenResult::Loaded,
+         {0x55, 0x66},
+         {"line 3: the 100 bytes after the end-of-file record ignored"}},
+        {"mixed.hex",
+         ":0100000055AA\r:01000200EE0F \r\n\n:00000001ff\t\n",
+         {},
+         ImageOpenResult::Loaded,
+         {0x55, 0xFF, 0xEE},
+         {}},
+        {"no-end.s19",
+         "S104000055A6\nS5030001FB\n",
+         {},
+         ImageOpenResult::Loaded,
+         {0x55},
+         {"no end record: read to the last line"}},
+        {"no-count.s28",
+         "S0060000686472BB\nS104000055A6\nS9030000FC\n",
+         {},
+         ImageOpenResult::Loaded,
+         {0x55},
+         {"no count record (S5 or S6)"}},
+        {"s2s3.s37",
+         "S20602000055AAF8\nS3070001FFFE1122C7\nS5030002FA\nS9030000FC\n",
+         Placed({-0x1FFFE, 1, 0}),
+         ImageOpenResult::Loaded,
+         {0x11, 0x22, 0x55, 0xAA},
+         {}},
+        {"optionrom.hex",
+         ":02000002C80034\n:0100000055AA\n:02000004000CEE\n:01800100EE90\n"
+         ":00000001FF\n",
+         Placed({-0xC8000, 1, 0}),
+         ImageOpenResult::Loaded,
+         {0x55, 0xEE},
+         {}},
+        {"hex text.bin",
+         strHexText,
+         {},
+         ImageOpenResult::Loaded,
+         std::vector<BYTE>(strHexText.begin(), strHexText.end()),
+         {}},
+        {"high.hex",
+         ":02000004000CEE\n:0100000055AA\n:00000001FF\n",
+         {},
+         ImageOpenResult::Outside,
+         {},
+         {}},
+        {"below.hex", strHexText, Placed({-1, 1, 0}), ImageOpenResult::Outside, {}, {}},
+        {"rom6502.hex",
+         ":01E0000055CA\n:00000001FF\n",
+         Placed({}, 0x1FFF),
+         ImageOpenResult::Outside,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        FillImage(BytePattern(100, 9));
+        g_strImagePath = "former.bin";
+        const std::string strPath = WriteText(c.pszName, c.strContents);
+        m_host.Clear();
+        std::string strError;
+        ImageFileContents contents;
+        ASSERT_EQ(LoadImageFileAs(strPath, c.options, m_host, nullptr, contents, strError),
+                  c.result)
+            << strError;
+        EXPECT_EQ(contents.warnings, c.warnings);
+        if (c.result != ImageOpenResult::Loaded) {
+            EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off"})) << "nothing told yet";
+            EXPECT_EQ(g_strImagePath, "former.bin");
+            EXPECT_EQ(g_dwLastOffset, 99u);
+            continue;
+        }
+        EXPECT_EQ(g_strImagePath, strPath);
+        ASSERT_EQ(g_dwLastOffset + 1, c.image.size());
+        EXPECT_EQ(ImageBytes(c.image.size()), c.image);
+    }
+}
+
+// A stream has no length to test beforehand: it is read to one byte past the limit, and a
+// longer one is refused with the text of a file of its length, never cut.
+TEST_F(ImageFileTest, RawStreamsAreBoundedLikeFiles) {
+    const struct {
+        const char* pszName;
+        std::size_t nBytes;
+        ImageFileOptions options;
+        Events events;
+    } cases[] = {
+        {"pipe.bin", 65536, {}, {"wait on", "wait off", "SetStatusText: 65536 bytes"}},
+        {"pipe.bin",
+         65537,
+         {},
+         {"wait on", "wait off", "box: -> PATH \ngreater 64KB \n(65537 Bytes)"}},
+        {"pipe", 70000, {}, {"wait on", "wait off", "box: -> PATH \ngreater 64KB \n(70000 Bytes)"}},
+        {"pipe",
+         70000,
+         WithFormat(ImageFormat::Raw),
+         {"wait on", "wait off", "box: -> PATH \ngreater 64KB \n(70000 Bytes)"}},
+        {"pipe.img",
+         0x20000,
+         Placed({0, 2, 1}),
+         {"wait on", "wait off", "SetStatusText: 65536 bytes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszName) + " " + std::to_string(c.nBytes));
+        FillImage(BytePattern(100, 9));
+        const std::string strFifo = m_strDir + "/" + c.pszName;
+        ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+        const std::vector<BYTE> bytes = BytePattern(c.nBytes, 4);
+        std::thread writer([&] { WriteFile(c.pszName, bytes); });
+        m_host.Clear();
+        std::string strError;
+        ImageFileContents contents;
+        const ImageOpenResult result =
+            LoadImageFileAs(strFifo, c.options, m_host, &m_host, contents, strError);
+        writer.join();
+        std::filesystem::remove(strFifo);
+        Events events = m_host.Events();
+        if (result == ImageOpenResult::Loaded) {
+            events.pop_back();  // the path in the info field
+            EXPECT_EQ(contents.fileExtent.nBytes, c.nBytes);
+        } else {
+            EXPECT_EQ(g_dwLastOffset, 99u);
+            const std::size_t nAt = events.back().find(strFifo);
+            ASSERT_NE(nAt, std::string::npos);
+            events.back().replace(nAt, strFifo.size(), "PATH");
+        }
+        EXPECT_EQ(events, c.events);
+    }
+}
+
+// Without the form's box for the damage itself, a record file whose data lies beyond the
+// 64 KiB image the desktop program has is refused with its range.
+TEST_F(ImageFileTest, TheDesktopProgramRefusesDataBeyondItsImage) {
+    FillImage(BytePattern(100, 9));
+    const std::string strPath =
+        WriteText("high.hex", ":0100000055AA\n:020000040001F9\n:01002000558A\n:00000001FF\n");
+    EXPECT_EQ(LoadImageFile(strPath, m_host, &m_host), ImageOpenResult::Failed);
+    EXPECT_EQ(m_host.Events(), (Events{"wait on", "wait off",
+                                       "box: Fehler-> " + strPath +
+                                           " kann nicht geöffnet werden!\ndata at "
+                                           "0-10020 lies beyond ffff, the image's last "
+                                           "address"}));
+    EXPECT_EQ(g_strImagePath, "former.bin");
+    EXPECT_EQ(g_dwLastOffset, 99u);
 }
 
 }  // namespace

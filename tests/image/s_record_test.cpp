@@ -10,6 +10,9 @@
 
 namespace {
 
+using Runs = std::vector<CHeldBytes::Run>;
+using Warnings = std::vector<std::string>;
+
 TEST(SRecordTest, WritesHeaderSixteenByteRecordsCountAndEnd) {
     std::vector<BYTE> image(17);
     for (std::size_t i = 0; i < image.size(); ++i) {
@@ -29,41 +32,36 @@ TEST(SRecordTest, ReadsBackWhatItWrites) {
     for (const std::size_t nBytes : {0, 1, 16, 8192, 65536}) {
         SCOPED_TRACE(nBytes);
         const std::vector<BYTE> image = BytePattern(nBytes, 3);
-        const std::string strText = FormatSRecord(image);
-        EXPECT_TRUE(IsSRecordText(strText));
         ImageTextError error;
-        EXPECT_EQ(ParseSRecord(strText, error), image) << FormatImageTextError("f", error);
+        Warnings warnings;
+        const std::optional<CHeldBytes> bytes = ParseSRecord(FormatSRecord(image), error, warnings);
+        ASSERT_TRUE(bytes) << FormatImageTextError("f", error);
+        EXPECT_EQ(ImageOf(*bytes), image);
+        EXPECT_EQ(bytes->ByteCount(), nBytes);
+        EXPECT_TRUE(warnings.empty());
     }
 }
 
-TEST(SRecordTest, ReadsGapsAsErasedCellsAndEveryAddressWidth) {
-    const struct {
-        const char* pszCase;
-        std::string strText;
-        std::vector<BYTE> image;
-    } cases[] = {
-        {"gap, records out of order, CR LF, S9 end",
-         "S00900006D6F7276657855\r\nS10400105596\r\nS104000055A6\r\nS9030000FC\r\n",
-         {0x55, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-          0xFF, 0x55}},
-        {"S2 and S3 below 64 KiB, the same byte twice, counts, S8 end",
+TEST(SRecordTest, HoldsTheBytesOfEveryAddressWidth) {
+    const RecordTextCase cases[] = {
+        {"gap, records out of order, S9 end",
+         "S00900006D6F7276657855\nS10400105596\nS104000055A6\nS5030002FA\nS9030000FC\n",
+         {{0x00, {0x55}}, {0x10, {0x55}}}},
+        {"S2 and S3, the same byte twice, counts, S8 end",
          "S205001000CC1E\nS30600000010EEFB\n\nS30600000010EEFB\nS5030003F9\nS604000003F8\n"
          "S804000000FB",
-         [] {
-             std::vector<BYTE> image(0x1001, 0xFF);
-             image[0x0010] = 0xEE;
-             image[0x1000] = 0xCC;
-             return image;
-         }()},
-        {"S7 end with a start address", "S104000055a6\nS70500000000FA\n", {0x55}},
+         {{0x0010, {0xEE}}, {0x1000, {0xCC}}}},
+        {"S7 end with a start address",
+         "S104000055a6\nS5030001FB\nS70500000000FA\n",
+         {{0x00, {0x55}}}},
+        {"S3 at the last addresses of 32 bits",
+         "S307FFFFFFFE0102FA\nS5030001FB\nS9030000FC\n",
+         {{0xFFFFFFFE, {1, 2}}}},
         {"an empty text", "", {}},
-        {"blank lines only", "\n\r\n", {}},
         {"header and end only", "S0030000FC\nS9030000FC\n", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszCase);
-        ImageTextError error;
-        EXPECT_EQ(ParseSRecord(c.strText, error), c.image) << FormatImageTextError("f", error);
+    for (const RecordTextCase& c : cases) {
+        ExpectRead(ParseSRecord, c);
     }
 }
 
@@ -75,8 +73,6 @@ TEST(SRecordTest, MalformedFilesNameLineAddressAndReason) {
         {"S104000055A7\n", "f: line 1: bad checksum 0xA7, expected 0xA6"},
         {"S104000055A6\nS5030002FA\nS9030000FC\n",
          "f: line 2: record count 2 does not match the data records before it (1)"},
-        {"S9030000FC\n\nS104000055A6\n", "f: line 3: data after the end record"},
-        {"S0030000FC\nS104000055A6\n", "f: line 3: missing end record"},
         {"S104000055A6\r\nS10400005XA6\r\n", "f: line 2: bad character 'X'"},
         {"SX04000055A6\n", "f: line 1: bad character 'X'"},
         {"S104000055A\n", "f: line 1: odd number of hex digits"},
@@ -87,15 +83,16 @@ TEST(SRecordTest, MalformedFilesNameLineAddressAndReason) {
         {":0100000055AA\n", "f: line 1: line does not start with 'S'"},
         {"S1020000\n", "f: line 1: record too short"},
         {"S", "f: line 1: record too short"},
-        {"S3060001000055A3\nS9030000FC\n", "f: line 1, address 0x10000: address above 0xFFFF"},
-        {"S105FFFF0102F9\nS9030000FC\n", "f: line 1, address 0x10000: address above 0xFFFF"},
+        {"S307FFFFFFFE0102FA\rS308FFFFFFFE010203F6\rS9030000FC\n",
+         "f: line 2, address 0x100000000: address above 0xFFFFFFFF"},
         {"S104000055A6\nS10400006695\nS9030000FC\n",
          "f: line 2, address 0x0000: byte 0x66 differs from 0x55 of an earlier record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strText);
         ImageTextError error;
-        EXPECT_EQ(Outcome(ParseSRecord(c.strText, error), error), c.pszError);
+        Warnings warnings;
+        EXPECT_EQ(Outcome(ParseSRecord(c.strText, error, warnings), error), c.pszError);
     }
 }
 

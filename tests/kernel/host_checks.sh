@@ -88,6 +88,8 @@ expect_ports_within() {
         END { if (n) print n " accesses, the first: " first }' "$DIR/$1.dev")
     if [ -n "$outside" ]; then
         fail "$1: the operation touched ports outside $3 to $4: $outside"
+    else
+        note "$1: every access within $3 to $4"
     fi
 }
 
@@ -157,14 +159,52 @@ check_blank_check_lpt1() {
 
 check_lpt2() {
     expect_exit cli 0
-    expect_device_matches_trace cli cli.trace 378 278 37A 27A
-    expect_ports_within cli 4 278 27A
+    expect_device_matches_trace cli cli.trace 378 278 27A
+    expect_ports_within cli 0 278 27A
 }
 
-check_iopl() {
+check_high_base() {
     expect_exit cli 0
-    expect_device_matches_trace cli cli.trace E000 278 E002 27A
-    expect_ports_within cli 4 E000 E002
+    expect_device_matches_trace cli cli.trace E000 278 E002
+    expect_ports_within cli 0 E000 E002
+}
+
+# Every README line ran without an error and gave each program it names the capability.
+check_readme_setcap() {
+    local line word number=0
+    while IFS= read -r line; do
+        number=$((number + 1))
+        note "README: $line"
+        expect_exit "setcap.$number" 0
+        if [ -s "$DIR/setcap.$number.err" ]; then
+            fail "setcap.$number: $(error_text "setcap.$number")"
+        fi
+        for word in $line; do
+            [[ $word == */morvex || $word == */morvex-cli ]] || continue
+            if grep -Eqx -- "$word (= )?cap_sys_rawio[=+]ep" "$DIR/getcap.out" 2>/dev/null; then
+                note "  $word: cap_sys_rawio=ep"
+            else
+                fail "$word did not get the capability; getcap: $(tr '\n' ' ' <"$DIR/getcap.out")"
+            fi
+        done
+    done < <(readme_setcap_lines)
+    [ $number -gt 0 ] || fail "the README has no setcap line"
+}
+
+check_lpt2_card() {
+    expect_exit cli 0
+    expect_device_matches_trace cli cli.trace 378 D010 D012
+    expect_ports_within cli 0 D010 D012
+}
+
+check_protected_symlinks() {
+    expect_exit cli 2
+    expect_stderr cli "say that the link was refused" 'cannot create /tmp/sticky/evil.bin: Permission denied'
+    if [ "$(cat "$DIR/victim.after" 2>/dev/null)" = "root's file" ]; then
+        note "cli: the planted link was not followed, root's file is unchanged"
+    else
+        fail "cli: root's file behind the planted link was written"
+    fi
 }
 
 check_exclusive() {
@@ -202,9 +242,6 @@ check_sigterm() {
 }
 
 check_privilege() {
-    if [ -s "$DIR/setcap.err" ]; then
-        fail "setcap failed: $(cat "$DIR/setcap.err")"
-    fi
     expect_exit no_capability 2
     expect_stderr no_capability "name the port and its base" 'LPT1.*0x378'
     expect_stderr no_capability "name the missing capability" 'CAP_SYS_RAWIO'

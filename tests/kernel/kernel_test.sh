@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs on a real kernel and an emulated parallel port: boots the installed Debian
 # kernel in QEMU (TCG, no KVM needed) with ISA parallel ports, runs the programs there
-# without --simulate (ioperm/iopl and in/out instructions, the ports claimed through
+# without --simulate (ioperm and in/out instructions, the ports claimed through
 # ppdev), and compares every access the emulated device saw with the program's own trace.
 #
 #   kernel_test.sh initramfs WORK CLI [GUI OFFSCREEN_PLUGIN]
@@ -25,14 +25,14 @@ KERNEL_TEST_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 boot_table() {
     case $1 in
         lpt1)
-            PORTS="378 E000"
-            PARPORT_IO="378"
-            CASES="blank_check_lpt1 exclusive sigterm privilege desktop"
+            PORTS="378 E000 D010"
+            PARPORT_IO="378 D010"
+            CASES="readme_setcap blank_check_lpt1 exclusive sigterm privilege lpt2_card desktop"
             ;;
         three_ports)
             PORTS="378 278 E000"
             PARPORT_IO="378 278 E000"
-            CASES="lpt2 iopl"
+            CASES="lpt2 high_base protected_symlinks"
             ;;
         *)
             die "no machine named $1"
@@ -68,6 +68,12 @@ find_kernel() {
 
 find_module() {
     find "/lib/modules/$1/kernel/drivers" -name "$2.ko" 2>/dev/null | head -n 1
+}
+
+# The README's setcap lines: the guest runs them as they stand.
+README=$KERNEL_TEST_DIR/../../README.md
+readme_setcap_lines() {
+    grep -E '^sudo setcap ' "$README"
 }
 
 # Copies FILE to the same path under the image root.
@@ -108,6 +114,7 @@ build_initramfs() {
     local plugin=${4:-}
     need_command cpio cpio
     need_command setcap libcap2-bin
+    need_command getcap libcap2-bin
     local busybox
     busybox=$(command -v busybox) || die "busybox is missing: install the Debian package busybox-static"
     if ldd "$busybox" >/dev/null 2>&1; then
@@ -137,6 +144,8 @@ build_initramfs() {
 
     copy_program "$cli"
     copy_with_libraries "$(command -v setcap)"
+    copy_with_libraries "$(command -v getcap)"
+    readme_setcap_lines >"$ROOT/morvex/readme_setcap" || die "$README has no line 'sudo setcap ...'"
     if [ -n "$gui" ]; then
         copy_program "$gui"
         copy_with_libraries "$plugin"

@@ -65,6 +65,24 @@ TEST_F(ChipScanTest, ListsTheFirstDifferencesAndTheFirstUnprogrammableByte) {
     EXPECT_EQ(scan.dwUnprogrammable, 2u);
 }
 
+// A write must still pulse every address but those whose image byte is 0xFF on an erased
+// cell: a 0xFF over a programmed cell, and every other byte, keep their pulse.
+TEST_F(ChipScanTest, FindsTheAddressesThatStillNeedAPulse) {
+    std::vector<BYTE> image(0x10, 0x55);
+    image[0x3] = 0xFF;
+    image[0x4] = 0xFF;
+    image[0x9] = 0xFF;
+    FillImage(image);
+    std::fill(m_pBoard->ChipCells().begin(), m_pBoard->ChipCells().begin() + 0x10, 0xFF);
+    m_pBoard->ChipCells()[0x4] = 0x00;
+    m_pBoard->ChipCells()[0x5] = 0x55;
+    ChipScan scan;
+    ASSERT_EQ(ScanChip(m_host, scan), OperationOutcome::Succeeded);
+    const std::span<const AddressRange> ranges = scan.needingPulse.Ranges();
+    EXPECT_EQ(std::vector<AddressRange>(ranges.begin(), ranges.end()),
+              (std::vector<AddressRange>{{0x0, 0x2}, {0x4, 0x8}, {0xA, 0xF}}));
+}
+
 // The same reads as Compare, in the same frame: a chip that holds the image costs both the
 // same port accesses.
 TEST_F(ChipScanTest, ReadsAsCompareDoes) {

@@ -1,5 +1,6 @@
 #include "operations/operation_frame.h"
 
+#include "operations/chip_scan.h"
 #include "tests/operations/operation_fixture.h"
 
 namespace {
@@ -75,6 +76,37 @@ TEST_F(OperationFrameTest, StopRequestLeavesTheLoopAndIdlesTheBoard) {
     const auto cells = m_pBoard->ChipCells();
     EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + 0x1001, Pattern(0x1001).begin()));
     EXPECT_EQ(cells[0x1001], 0xFF);
+}
+
+// Given an address set, the frame works on its addresses only, in order, with a progress
+// step at the first address of each range and at every 2,048th address; the release is the
+// same.
+TEST_F(OperationFrameTest, AnAddressSetIsWalkedRangeByRange) {
+    FillImage(Pattern(0x3000));
+    CAddressSet addresses = CAddressSet::Span(0x0010, 0x0012);
+    for (DWORD dwAddress = 0x07F0; dwAddress <= 0x1010; ++dwAddress) {
+        addresses.Append(dwAddress);
+    }
+    addresses.Append(0x2FFF);
+    const std::vector<BYTE> cells = Pattern(0x3000);
+    std::copy(cells.begin(), cells.end(), m_pBoard->ChipCells().begin());
+    m_pBoard->ChipCells()[0x0011] = 0x00;
+    m_pBoard->ChipCells()[0x0013] = 0x00;
+
+    ChipScan scan;
+    scan.pAddresses = &addresses;
+    scan.nMaxListed = 8;
+    EXPECT_EQ(ScanChip(m_host, scan), OperationOutcome::Succeeded);
+
+    EXPECT_EQ(scan.dwBytes, 3u + (0x1010 - 0x07F0 + 1) + 1);
+    EXPECT_EQ(scan.differences, (std::vector<ByteDifference>{{0x11, 0x00, Pattern(0x12)[0x11]}}))
+        << "0x13 lies outside the set";
+    EXPECT_EQ(m_host.EventsStartingWith("progress: "),
+              (Events{"progress: 10", "progress: 7f0", "progress: 800", "progress: 1000",
+                      "progress: 2fff"}));
+    EXPECT_EQ(m_host.ProgressBound(), 0x2FFFu);
+    EXPECT_EQ(g_dwAddress, 0x3000u);
+    ExpectIdleLast();
 }
 
 }  // namespace

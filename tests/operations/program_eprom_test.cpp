@@ -77,4 +77,42 @@ TEST_F(ProgramEpromTest, AByteThatNeverVerifiesTakesTheWholeBudget) {
     ExpectIdleLast();
 }
 
+// The console's settings: only the addresses of a set get pulses, each byte has a budget
+// of its own, and the record says how many pulses the failing byte had and what the first
+// verify read.
+TEST_F(ProgramEpromTest, SettingsNarrowTheRunAndBudgetEachByte) {
+    FillImage(std::vector<BYTE>(0x200, 0x00));
+    const CAddressSet addresses = CAddressSet::Span(0x100, 0x10F);
+    for (const BYTE byMaxPulses : {3, 2}) {
+        SCOPED_TRACE(byMaxPulses);
+        UseChip(TYPE_27C512);
+        m_pBoard->SetPulsesNeeded(3);
+        m_host.Clear();
+        ProgramRecord record;
+
+        const OperationOutcome outcome =
+            ProgramEprom(m_host, {&addresses, byMaxPulses, 1}, &record);
+
+        const auto cells = m_pBoard->ChipCells();
+        EXPECT_EQ(record.byFirstRead, 0xFF);
+        EXPECT_EQ(record.byFirstImage, 0x00);
+        EXPECT_EQ(cells[0x0FF], 0xFF) << "below the set";
+        EXPECT_EQ(cells[0x110], 0xFF) << "above the set";
+        if (byMaxPulses == 3) {
+            EXPECT_EQ(outcome, OperationOutcome::Succeeded);
+            EXPECT_EQ(m_pTap->Pulses(), 16 * 3) << "more failures than the run's 24, all fine";
+            EXPECT_EQ(cells[0x10F], 0x00);
+            EXPECT_EQ(m_host.EventsAfterProgress().front(), "status: write: 1ff");
+        } else {
+            EXPECT_EQ(outcome, OperationOutcome::ChipFailed);
+            EXPECT_EQ(m_pTap->Pulses(), 2);
+            EXPECT_EQ(record.nPulsesAtStop, 2u);
+            EXPECT_EQ(g_dwAddress, 0x100u);
+            EXPECT_EQ(m_host.EventsStartingWith("box: "),
+                      Events{"box: write-error at adr:100\nread: ff\tbuffer: 0"});
+        }
+        ExpectIdleLast();
+    }
+}
+
 }  // namespace

@@ -25,10 +25,6 @@ class CFakeDirectIoSystem : public CDirectIoSystem {
         m_calls.push_back(FormatText("ioperm %X %u", wFrom, wCount));
         return m_nGrantError;
     }
-    int GrantAllPorts() override {
-        m_calls.push_back("iopl 3");
-        return m_nGrantError;
-    }
     int OpenDevice(const std::string& strPath, int& nFd) override {
         m_calls.push_back("open " + strPath);
         if (m_openErrors.contains(strPath)) {
@@ -97,14 +93,16 @@ class DirectPortTest : public ::testing::Test {
     CFakeDirectIoSystem m_system;
 };
 
+// Every base, 0xE000 of a PCIe card too, is opened with ioperm for its three registers:
+// the system seam has no call that would open more.
 TEST_F(DirectPortTest, ClaimsTheKernelsPortsAndMapsLogicalToPhysicalRegisters) {
     AddKernelPort("parport0", "956\t1980\n");
-    AddKernelPort("parport1", "53264\t0\n");
+    AddKernelPort("parport1", "57344\t0\n");
     AddKernelPort("parport2", "888\t1912\n");
     std::string strError;
-    auto pPort = CLinuxPortBackEnd::Open(0x3BC, 0xD010, strError, m_system);
+    auto pPort = CLinuxPortBackEnd::Open(0x3BC, 0xE000, strError, m_system);
     ASSERT_NE(pPort, nullptr) << strError;
-    EXPECT_EQ(pPort->Description(), "direct I/O: LPT1 at 0x3BC, LPT2 at 0xD010");
+    EXPECT_EQ(pPort->Description(), "direct I/O: LPT1 at 0x3BC, LPT2 at 0xE000");
 
     pPort->WritePort(0x378, 0x05);
     EXPECT_EQ(pPort->ReadPort(0x37A), 0xCE);
@@ -112,14 +110,30 @@ TEST_F(DirectPortTest, ClaimsTheKernelsPortsAndMapsLogicalToPhysicalRegisters) {
     pPort->WritePort(0x27A, 0x04);
     pPort->Release();
     pPort->Release();
-    const std::vector<std::string> expected = {"ioperm 3BC 3", "open /dev/parport0",
-                                               "exclusive 10", "claim 10",
-                                               "iopl 3",       "open /dev/parport1",
-                                               "exclusive 11", "claim 11",
-                                               "out 3BC 05",   "in 3BE",
-                                               "out D010 07",  "out D012 04",
-                                               "release 10",   "close 10",
-                                               "release 11",   "close 11"};
+    const std::vector<std::string> expected = {
+        "ioperm 3BC 3", "open /dev/parport0", "exclusive 10",
+        "claim 10",     "ioperm E000 3",      "open /dev/parport1",
+        "exclusive 11", "claim 11",           "out 3BC 05",
+        "in 3BE",       "out E000 07",        "out E002 04",
+        "release 10",   "close 10",           "release 11",
+        "close 11"};
+    EXPECT_EQ(m_system.m_calls, expected);
+}
+
+// A program that runs on LPT2 alone neither opens nor claims LPT1, and never touches it.
+TEST_F(DirectPortTest, APortWithoutABaseIsNeitherOpenedNorClaimedNorAddressed) {
+    AddKernelPort("parport0", "888\t1912\n");
+    AddKernelPort("parport1", "956\t1980\n");
+    std::string strError;
+    auto pPort = CLinuxPortBackEnd::Open(std::nullopt, 0x3BC, strError, m_system);
+    ASSERT_NE(pPort, nullptr) << strError;
+    EXPECT_EQ(pPort->Description(), "direct I/O: LPT2 at 0x3BC");
+    pPort->WritePort(0x27A, 0x04);
+    EXPECT_DEATH(pPort->WritePort(0x378, 0), "port 0x378 is no register of LPT2");
+    pPort.reset();
+    const std::vector<std::string> expected = {"ioperm 3BC 3", "open /dev/parport1", "exclusive 10",
+                                               "claim 10",     "out 3BE 04",         "release 10",
+                                               "close 10"};
     EXPECT_EQ(m_system.m_calls, expected);
 }
 
@@ -148,9 +162,13 @@ TEST_F(DirectPortTest, FailureNamesPortBaseAndReasonAndPointsAtTheSimulator) {
     };
     const std::vector<FailureCase> cases = {
         {0x378, 0x278, [](CFakeDirectIoSystem& system) { system.m_nGrantError = EPERM; },
-         "cannot open LPT1 at physical base 0x378 for direct I/O: no access to the port "
-         "registers: Operation not permitted" +
+         "cannot open LPT1 at physical base 0x378 for direct I/O: the kernel refuses access to "
+         "ports 0x378 to 0x37A (ioperm): Operation not permitted" +
              strRights + strSimulate},
+        {0x378, 0xE000, [](CFakeDirectIoSystem& system) { system.m_nGrantError = EINVAL; },
+         "cannot open LPT1 at physical base 0x378 for direct I/O: the kernel refuses access to "
+         "ports 0x378 to 0x37A (ioperm): Invalid argument" +
+             strSimulate},
         {0x378, 0x278,
          [](CFakeDirectIoSystem& system) { system.m_openErrors["/dev/parport0"] = EACCES; },
          "cannot open LPT1 at physical base 0x378 for direct I/O: cannot open /dev/parport0: "
@@ -176,7 +194,7 @@ TEST_F(DirectPortTest, FailureNamesPortBaseAndReasonAndPointsAtTheSimulator) {
              strSimulate},
         {0x378, 0x278, [](CFakeDirectIoSystem& system) { system.m_nGrantError = ENOSYS; },
          "cannot open LPT1 at physical base 0x378 for direct I/O: this kernel or container "
-         "offers no port I/O at all (ioperm and iopl: Function not implemented); run the "
+         "offers no port I/O at all (ioperm: Function not implemented); run the "
          "program on the machine the port is in, outside a container" +
              strSimulate},
         {0x3BC, 0xFFFE, [](CFakeDirectIoSystem&) {},
@@ -239,9 +257,7 @@ TEST_F(DirectPortTest, WithoutRootOnlyParallelPortsAreOpened) {
                       std::string::npos)
                 << strError;
             for (const std::string& strCall : system.m_calls) {
-                EXPECT_FALSE(strCall.starts_with("iopl") ||
-                             strCall.starts_with(FormatText("ioperm %X", wRefused)))
-                    << strCall;
+                EXPECT_FALSE(strCall.starts_with(FormatText("ioperm %X", wRefused))) << strCall;
             }
         }
     }

@@ -114,8 +114,17 @@ TEST(PortOptionsTest, ParsesEachOptionAndNamesTheOptionOfABadValue) {
         {"--sim-fault=stuck:16", PortOptionParse::Invalid, nullptr,
          "--sim-fault: bad stuck bit \"stuck:16\" (stuck:ADDR:BIT, ADDR hexadecimal with 0x or "
          "decimal, BIT 0 to 7)"},
+        {"--sim-fault=disturb:0x1A2:0", PortOptionParse::Accepted,
+         [](PortOptions& o) {
+             o.simulatedFaults.disturbedBits = {{0x1A2, 0}};
+         },
+         ""},
+        {"--sim-fault=disturb:5", PortOptionParse::Invalid, nullptr,
+         "--sim-fault: bad disturbed bit \"disturb:5\" (disturb:ADDR:BIT, ADDR hexadecimal with "
+         "0x or decimal, BIT 0 to 7)"},
         {"--sim-fault=slow", PortOptionParse::Invalid, nullptr,
-         "--sim-fault: unknown fault \"slow\" (no-chip, no-board, weak:N or stuck:ADDR:BIT)"},
+         "--sim-fault: unknown fault \"slow\" (no-chip, no-board, weak:N, stuck:ADDR:BIT or "
+         "disturb:ADDR:BIT)"},
         {"--fast-link", PortOptionParse::Accepted, [](PortOptions& o) { o.bFastLink = true; }, ""},
         {"--fast-link=yes", PortOptionParse::Invalid, nullptr, "--fast-link takes no value"},
         {"--fast-links", PortOptionParse::NotAPortOption, nullptr, ""},

@@ -90,12 +90,9 @@ TEST_F(PortSessionTest, TraceSitsBetweenTheProgramAndTheBoardAndIsCompleteAfterD
 TEST_F(PortSessionTest, FailedOpenNamesTheCauseChoosesNoBackEndAndLeavesTheChipFileAlone) {
     const std::filesystem::path chipPath = m_dir / "chip.bin";
     const std::string strTraceDir = m_dir.string();
-    // A chip file that cannot be read fails the start with the board's own message.
-    std::string strUnreadable;
-    CSimulatedBoard(TYPE_27C512).LoadChipFile(strTraceDir, strUnreadable);
-    ASSERT_NE(strUnreadable, "");
     const std::vector<std::pair<PortOptions, std::string>> cases = {
-        {Options(true, TYPE_27C512, strTraceDir, ""), strUnreadable},
+        {Options(true, TYPE_27C512, strTraceDir, ""),
+         "cannot open simulated chip file \"" + strTraceDir + "\": Is a directory"},
         {Options(false, TYPE_27C512, chipPath.string(), ""),
          "--sim-chip=" + chipPath.string() +
              " needs --simulate: the chip file belongs to the simulated board"},
@@ -121,6 +118,7 @@ TEST_F(PortSessionTest, ChipWriteBackNeverFollowsALinkPlantedAfterTheStart) {
     auto pSession = CPortSession::Open(Options(true, TYPE_27C64, chipPath.string(), ""), strError);
     ASSERT_NE(pSession, nullptr) << strError;
     std::filesystem::create_symlink(victimPath, chipPath);
+    pSession->SimulatedBoard()->ChipCells()[1] = 0x01;
     ASSERT_TRUE(pSession->Close(strError)) << strError;
     EXPECT_EQ(ReadWholeFile(victimPath), "keep me");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(chipPath)));

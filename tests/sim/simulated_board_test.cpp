@@ -1,18 +1,9 @@
 #include "sim/simulated_board.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
@@ -556,6 +547,51 @@ TEST_F(SimulatedBoardTest, WeakCellsTakeTheDataOnlyAfterTheirPulses) {
     EXPECT_EQ(ProgramPulse(0x34), 0xFF) << "each cell counts its own pulses";
 }
 
+// A pulse counts as as many of the shortest (seven accesses) as fit into it, whole: with
+// the delay N, 2N + 5 accesses, on the large chips and, with PGM low as long, the small
+// ones.
+TEST_F(SimulatedBoardTest, ALongerPulseCountsAsSeveralForAWeakCell) {
+    const struct {
+        WORD wType;
+        WORD wDelay;
+        int nPulsesToProgram;
+    } cases[] = {
+        {TYPE_27C256, 1, 3}, {TYPE_27C256, 4, 3}, {TYPE_27C256, 5, 2},
+        {TYPE_27C256, 8, 1}, {TYPE_27C64, 5, 2},  {TYPE_27C64, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wType) + " " + std::to_string(c.wDelay));
+        CSimulatedBoard& board = Insert(c.wType);
+        board.SetPulsesNeeded(3);
+        g_dwAddress = 0x0300;
+        ExpWrite(NIB_CONTROL, CTRL_PROG_SETUP);
+        SetAddress();
+        int nPulses = 1;
+        while (ProgramPulse(0x12, c.wDelay) != 0x12 && nPulses < 4) {
+            ++nPulses;
+        }
+        EXPECT_EQ(nPulses, c.nPulsesToProgram);
+    }
+}
+
+// The next address's pulse clears a bit of a verified cell; other pulses leave it alone. A
+// fresh chip in the socket is erased and keeps the fault.
+TEST_F(SimulatedBoardTest, APulseDisturbsItsNeighbourUntilTheChipIsChanged) {
+    CSimulatedBoard& board = Insert(TYPE_27C256);
+    board.SetDisturbedBit(0x0500, 0x04);
+    Program(0x0500, 0x3C);
+    Program(0x04FF, 0x00);
+    Program(0x0502, 0x00);
+    EXPECT_EQ(Read(0x0500), 0x3C);
+    Program(0x0501, 0x00);
+    EXPECT_EQ(Read(0x0500), 0x38);
+    board.EraseChip();
+    EXPECT_EQ(Read(0x0500), 0xFF);
+    EXPECT_EQ(Read(0x0501), 0xFF);
+    Program(0x0501, 0x00);
+    EXPECT_EQ(Read(0x0500), 0xFB);
+}
+
 TEST_F(SimulatedBoardTest, StuckBitsReadTheirLevelWhateverTheCellHolds) {
     CSimulatedBoard& board = Insert(TYPE_27C256);
     board.SetStuckBit(0x0400, 0x01, true);
@@ -566,100 +602,6 @@ TEST_F(SimulatedBoardTest, StuckBitsReadTheirLevelWhateverTheCellHolds) {
     EXPECT_EQ(Read(0x0401), 0x7F);
     EXPECT_EQ(Read(0x8401), 0x7F) << "the stuck cell repeats with the chip";
     EXPECT_EQ(Read(0x0402), 0xFF);
-}
-
-class SimulatedChipFileTest : public ::testing::Test {
-  protected:
-    std::string PathOf(const char* pszName) const { return m_dir.PathOf(pszName); }
-
-    CTempDir m_dir;
-};
-
-TEST_F(SimulatedChipFileTest, ContentsSurviveASaveAndALoad) {
-    CSimulatedBoard saved(TYPE_27C64);
-    saved.ChipCells()[0] = 0x00;
-    saved.ChipCells()[0x1FFF] = 0x3C;
-    std::string strError;
-    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), strError)) << strError;
-    saved.ChipCells()[1] = 0x11;
-    ASSERT_TRUE(saved.SaveChipFile(PathOf("chip.bin"), strError)) << strError;
-    EXPECT_EQ(std::filesystem::file_size(PathOf("chip.bin")), 0x2000u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1)
-        << "the file is replaced, nothing is left beside it";
-
-    CSimulatedBoard loaded(TYPE_27C64);
-    ASSERT_TRUE(loaded.LoadChipFile(PathOf("chip.bin"), strError)) << strError;
-    EXPECT_TRUE(std::equal(saved.ChipCells().begin(), saved.ChipCells().end(),
-                           loaded.ChipCells().begin(), loaded.ChipCells().end()));
-
-    loaded.ChipCells()[5] = 0x00;
-    ASSERT_TRUE(loaded.LoadChipFile(PathOf("missing.bin"), strError)) << strError;
-    EXPECT_EQ(loaded.ChipCells()[0], 0xFF) << "a missing file is an erased chip";
-    EXPECT_EQ(loaded.ChipCells()[5], 0xFF);
-}
-
-// The new contents go to a file that the save itself creates: a link left under a name
-// beside the chip file is not followed, and the chip file keeps its permissions.
-TEST_F(SimulatedChipFileTest, ReplacementFollowsNoPlantedLinkAndKeepsThePermissions) {
-    const std::string strChip = PathOf("chip.bin");
-    const std::string strVictim = PathOf("victim.txt");
-    std::ofstream(strVictim) << "keep me";
-    std::ofstream(strChip, std::ios::binary) << std::string(0x2000, '\xFF');
-    ASSERT_EQ(::chmod(strChip.c_str(), 0600), 0);
-    for (const char* pszSuffix : {".morvex-new", ".tmp", "~"}) {
-        std::filesystem::create_symlink(strVictim, strChip + pszSuffix);
-    }
-
-    CSimulatedBoard board(TYPE_27C64);
-    board.ChipCells()[3] = 0x33;
-    std::string strError;
-    ASSERT_TRUE(board.SaveChipFile(strChip, strError)) << strError;
-
-    EXPECT_EQ(ReadWholeFile(strVictim), "keep me");
-    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(strChip)));
-    EXPECT_EQ(std::filesystem::file_size(strChip), 0x2000u);
-    EXPECT_EQ(std::filesystem::status(strChip).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    CSimulatedBoard loaded(TYPE_27C64);
-    ASSERT_TRUE(loaded.LoadChipFile(strChip, strError)) << strError;
-    EXPECT_EQ(loaded.ChipCells()[3], 0x33);
-}
-
-TEST_F(SimulatedChipFileTest, FailuresNameTheFileAndTheReason) {
-    std::ofstream(PathOf("short.bin"), std::ios::binary) << "abc";
-    std::filesystem::create_directory(PathOf("dir"));
-    struct FileCase {
-        bool bSave;
-        std::string strPath;
-        std::string strReason;
-    };
-    const std::vector<FileCase> cases = {
-        {false, PathOf("short.bin"), "holds 3 bytes, but the chip in the socket holds 32768"},
-        {false, PathOf("dir"), std::strerror(EISDIR)},
-        {true, "/dev/full", std::strerror(ENOSPC)},
-        {true, PathOf("dir"), std::strerror(EISDIR)},
-        {true, PathOf("no/such/dir/chip.bin"), std::strerror(ENOENT)},
-    };
-    for (const FileCase& testCase : cases) {
-        CSimulatedBoard board(TYPE_27C256);
-        board.ChipCells()[7] = 0x07;
-        std::string strError;
-        const bool bDone = testCase.bSave ? board.SaveChipFile(testCase.strPath, strError)
-                                          : board.LoadChipFile(testCase.strPath, strError);
-        EXPECT_FALSE(bDone) << testCase.strPath;
-        EXPECT_NE(strError.find("\"" + testCase.strPath + "\""), std::string::npos) << strError;
-        EXPECT_NE(strError.find(testCase.strReason), std::string::npos) << strError;
-        EXPECT_EQ(board.ChipCells()[7], 0x07) << "a failed load leaves the chip as it was";
-    }
-}
-
-TEST_F(SimulatedChipFileTest, ALongerFileIsRefused) {
-    std::ofstream(PathOf("long.bin"), std::ios::binary) << std::string(0x2001, '\0');
-    CSimulatedBoard board(TYPE_27C64);
-    std::string strError;
-    EXPECT_FALSE(board.LoadChipFile(PathOf("long.bin"), strError));
-    EXPECT_NE(strError.find("more than 8192 bytes"), std::string::npos) << strError;
-    EXPECT_EQ(board.ChipCells()[0], 0xFF);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ for type in 27C64 27C128 27C256 27C512; do
             run $system --simulate=$type --sim-chip=chip.bin --trace=trace.txt $command
         done
         for file in status out err trace.txt chip.bin; do
+            # A file that neither run wrote (the chip file of an unchanged chip) agrees too.
+            [ ! -e "$work/linux/$file" ] && [ ! -e "$work/windows/$file" ] && continue
             cmp -s "$work/linux/$file" "$work/windows/$file" ||
                 fail "$type $command: $file differs between Linux and Wine"
         done

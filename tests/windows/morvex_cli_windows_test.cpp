@@ -78,7 +78,8 @@ TEST_F(MorvexCliWindowsTest, StandardStreamsCarryEveryByteThroughPipes) {
     const std::string strChip = "--sim-chip=" + PathOf("chip.bin");
     ProgramRun run = Run({"--simulate=27C64", strChip, "write", "-"}, strImage);
     EXPECT_EQ(run.dwExitCode, 0u) << run.strErr;
-    EXPECT_TRUE(run.strOut.starts_with("8192 bytes\n-\ncheck: ")) << run.strOut;
+    EXPECT_TRUE(run.strOut.starts_with("standard input: raw, 8192 bytes at 0-1fff\ncheck: "))
+        << run.strOut;
     EXPECT_TRUE(run.strOut.ends_with("\nwrite: 1fff\n")) << run.strOut;
     EXPECT_EQ(ReadWholeFile(PathOf("chip.bin")), strImage) << "all 8192 bytes programmed";
 
@@ -187,8 +188,8 @@ TEST_F(MorvexCliWindowsTest, DriverLibraryLoadedOnlyFromSafePlaces) {
         // The current folder holds a dlportio.dll: it must not be taken.
         const ProgramRun run = Run(c.arguments, {}, m_dir.Path().string());
         EXPECT_EQ(run.dwExitCode, 2u);
-        EXPECT_TRUE(run.strErr.starts_with(
-            "morvex-cli: cannot open LPT1 and LPT2 for direct I/O: " + c.strError))
+        EXPECT_TRUE(
+            run.strErr.starts_with("morvex-cli: cannot open LPT1 for direct I/O: " + c.strError))
             << run.strErr;
         EXPECT_NE(run.strErr.find("(Windows error "), std::string::npos) << run.strErr;
         EXPECT_TRUE(
@@ -220,7 +221,7 @@ TEST_F(MorvexCliWindowsTest, FileNamesOutsideTheAnsiCodePage) {
     const std::string strRead = PathOf("\xE2\x82\xAC-read.bin");
     run = Run({"--simulate=27C64", "read", strRead});
     EXPECT_EQ(run.dwExitCode, 0u) << run.strErr;
-    EXPECT_TRUE(run.strOut.ends_with("Buffer saved\n\n")) << run.strOut;
+    EXPECT_TRUE(run.strOut.ends_with("Buffer saved\n")) << run.strOut;
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(WideText(strRead))), 0x2000u);
 }
 

@@ -69,13 +69,13 @@ TEST(WindowsSeamsTest, ReplacementTakesThePlaceOfTheFormerFileOnlyOnCommit) {
     int nError = 0;
     {
         CFileReplacement file;
-        ASSERT_TRUE(file.Open(strPath, CFileReplacement::Links::Follow, nError)) << nError;
+        ASSERT_TRUE(file.Open(strPath, nError)) << nError;
         std::fputs("new\n", file.Stream());
         // Not committed: the former file stays, the new one goes.
     }
     EXPECT_EQ(ReadWholeFile(strPath), "former");
     CFileReplacement file;
-    ASSERT_TRUE(file.Open(strPath, CFileReplacement::Links::Follow, nError)) << nError;
+    ASSERT_TRUE(file.Open(strPath, nError)) << nError;
     std::fputs("new\n", file.Stream());
     EXPECT_TRUE(file.Commit(nError)) << nError;
     EXPECT_EQ(ReadWholeFile(strPath), "new\n") << "byte for byte, no CR";
@@ -96,16 +96,15 @@ TEST(WindowsSeamsTest, ReplacementRefusesWhatCannotBeWritten) {
     };
     for (const auto& c : cases) {
         int nError = 0;
-        EXPECT_FALSE(CFileReplacement::CanOpen(c.strPath, CFileReplacement::Links::Follow, nError));
+        EXPECT_FALSE(CFileReplacement::CanOpen(c.strPath, nError));
         EXPECT_EQ(nError, c.nError) << c.strPath;
         CFileReplacement file;
         nError = 0;
-        EXPECT_FALSE(file.Open(c.strPath, CFileReplacement::Links::Follow, nError));
+        EXPECT_FALSE(file.Open(c.strPath, nError));
         EXPECT_EQ(nError, c.nError) << c.strPath;
     }
     int nError = 0;
-    EXPECT_TRUE(
-        CFileReplacement::CanOpen(dir.PathOf("new.bin"), CFileReplacement::Links::Follow, nError));
+    EXPECT_TRUE(CFileReplacement::CanOpen(dir.PathOf("new.bin"), nError));
     EXPECT_FALSE(std::filesystem::exists(dir.PathOf("new.bin"))) << "asking creates nothing";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
