@@ -6,10 +6,30 @@
 // the stream's buffer, the new file on the disk, then (in place) the old file rewritten from
 // it or (by rename) the new file put in its place. Any step that fails stops the next.
 
+CFileLocation::CFileLocation() = default;
+CFileLocation::CFileLocation(CFileLocation&&) noexcept = default;
+CFileLocation& CFileLocation::operator=(CFileLocation&&) noexcept = default;
+CFileLocation::~CFileLocation() = default;
+
+bool CFileLocation::Find(const std::string& strPath, int& nError) {
+    m_pPlace.reset();
+    if (strPath.empty()) {
+        nError = ENOENT;
+        return false;
+    }
+    m_pPlace.reset(FindPlace(strPath, nError));
+    return m_pPlace != nullptr;
+}
+
 CFileReplacement::CFileReplacement() = default;
 
 CFileReplacement::~CFileReplacement() {
     Discard();
+}
+
+bool CFileReplacement::Open(const std::string& strPath, int& nError) {
+    CFileLocation location;
+    return location.Find(strPath, nError) && Open(location, nError);
 }
 
 bool CFileReplacement::Commit(int& nError) {

@@ -47,8 +47,15 @@ class CFileLocation {
 
   private:
     friend class CFileReplacement;
+    // Where the system keeps the place it found.
     struct Place;
-    std::unique_ptr<Place> m_pPlace;
+    struct PlaceDeleter {
+        void operator()(Place* pPlace) const;
+    };
+    // The place strPath names, as each system finds it; null with nError set.
+    static Place* FindPlace(const std::string& strPath, int& nError);
+
+    std::unique_ptr<Place, PlaceDeleter> m_pPlace;
 };
 
 class CFileReplacement {

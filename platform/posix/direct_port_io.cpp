@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,10 +24,6 @@
 #include "platform/text_format.h"
 
 namespace {
-
-// The registers the board uses lie at base + 0 (data) and base + 2 (control); the range
-// granted covers base to base + 2.
-constexpr unsigned REGISTER_SPAN = 3;
 
 class CRealDirectIoSystem : public CDirectIoSystem {
   public:
@@ -125,27 +120,19 @@ bool IsParallelPortBase(const std::string& strProcDir, WORD wPhysical) {
            !FindParportDevice(strProcDir, wPhysical).empty();
 }
 
-// What a crash leaves behind must not be the programming voltage: the signals that end the
-// program abnormally first put the board's control lines idle, straight through the port
-// instructions, which a signal handler may use.
+// The signals that end the program abnormally first put the board's control lines idle,
+// straight through the port instructions, which a signal handler may use.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr std::size_t MAX_CRASH_WRITES = 16;
-
-struct CrashSequence {
-    CLinuxPortBackEnd* pBackEnd = nullptr;
-    const WORD* pwLogicalBase = nullptr;
-    std::array<RegisterWrite, MAX_CRASH_WRITES> writes{};
-    std::size_t nWrites = 0;
-};
-CrashSequence g_crash;
 
 void OnCrashSignal(int nSignal) {
-    if (g_crash.pBackEnd != nullptr) {
-        g_crash.pBackEnd->WriteCrashSequence();
-    }
+    WriteCrashWrites();
     // The handler was reset on entry: the signal now takes its default course as soon as
     // the handler returns.
     ::raise(nSignal);
+}
+
+void OutByteOf(void* pSystem, WORD wPhysical, BYTE byValue) {
+    static_cast<CDirectIoSystem*>(pSystem)->OutByte(wPhysical, byValue);
 }
 
 }  // namespace
@@ -157,18 +144,10 @@ CDirectIoSystem& RealDirectIoSystem() {
 
 CLinuxPortBackEnd::CLinuxPortBackEnd(std::optional<WORD> wLpt1Physical,
                                      std::optional<WORD> wLpt2Physical, CDirectIoSystem& system)
-    : m_system(system) {
-    if (wLpt1Physical) {
-        m_ports.push_back({"LPT1", 0x378, *wLpt1Physical});
-    }
-    if (wLpt2Physical) {
-        m_ports.push_back({"LPT2", 0x278, *wLpt2Physical});
-    }
-}
+    : m_system(system), m_ports(wLpt1Physical, wLpt2Physical) {}
 
 CLinuxPortBackEnd::~CLinuxPortBackEnd() {
-    if (g_crash.pBackEnd == this) {
-        g_crash.pBackEnd = nullptr;
+    if (DisarmCrashWrites(m_ports)) {
         for (const int nSignal : CRASH_SIGNALS) {
             std::signal(nSignal, SIG_DFL);
         }
@@ -178,11 +157,7 @@ CLinuxPortBackEnd::~CLinuxPortBackEnd() {
 
 void CLinuxPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
                                          std::span<const RegisterWrite> writes) {
-    g_crash.pBackEnd = nullptr;
-    g_crash.pwLogicalBase = pwLogicalBase;
-    g_crash.nWrites = std::min(writes.size(), MAX_CRASH_WRITES);
-    std::copy_n(writes.begin(), g_crash.nWrites, g_crash.writes.begin());
-    g_crash.pBackEnd = this;
+    ArmCrashWrites(m_ports, pwLogicalBase, writes, OutByteOf, &m_system);
     struct sigaction action {};
     action.sa_handler = OnCrashSignal;
     sigemptyset(&action.sa_mask);
@@ -192,26 +167,13 @@ void CLinuxPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
     }
 }
 
-void CLinuxPortBackEnd::WriteCrashSequence() {
-    const DWORD dwBase = *g_crash.pwLogicalBase;
-    for (std::size_t n = 0; n < g_crash.nWrites; ++n) {
-        const DWORD dwPort = dwBase + g_crash.writes[n].byOffset;
-        for (const LogicalPort& port : m_ports) {
-            if (dwPort >= port.wLogical && dwPort < port.wLogical + REGISTER_SPAN) {
-                m_system.OutByte(static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical)),
-                                 g_crash.writes[n].byValue);
-            }
-        }
-    }
-}
-
 std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(std::optional<WORD> wLpt1Physical,
                                                            std::optional<WORD> wLpt2Physical,
                                                            std::string& strError,
                                                            CDirectIoSystem& system) {
     std::unique_ptr<CLinuxPortBackEnd> pBackEnd(
         new CLinuxPortBackEnd(wLpt1Physical, wLpt2Physical, system));
-    for (const LogicalPort& port : pBackEnd->m_ports) {
+    for (const PhysicalPort& port : pBackEnd->m_ports.Ports()) {
         if (!pBackEnd->OpenPort(port, strError)) {
             return nullptr;
         }
@@ -219,10 +181,10 @@ std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(std::optional<WORD> w
     return pBackEnd;
 }
 
-bool CLinuxPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError) {
+bool CLinuxPortBackEnd::OpenPort(const PhysicalPort& port, std::string& strError) {
     std::string strReason;
     int nError = 0;
-    if (port.wPhysical > 0xFFFF - (REGISTER_SPAN - 1)) {
+    if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
         strReason = "no such port: its control register would lie beyond port 0xFFFF";
     } else if (!m_system.IsRoot() &&
                !IsParallelPortBase(m_system.ParportProcDir(), port.wPhysical)) {
@@ -235,14 +197,14 @@ bool CLinuxPortBackEnd::OpenPort(const LogicalPort& port, std::string& strError)
     } else {
         // The right to the registers first: a user who lacks it must not make the kernel's
         // claim touch the port either.
-        nError = m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(REGISTER_SPAN));
+        nError = m_system.GrantPortRange(port.wPhysical, static_cast<WORD>(PORT_REGISTER_SPAN));
         if (nError == ENOSYS) {
             strReason = "this kernel or container offers no port I/O at all (ioperm: " +
                         std::string(std::strerror(nError)) +
                         "); run the program on the machine the port is in, outside a container";
         } else if (nError != 0) {
             strReason = FormatText("the kernel refuses access to ports 0x%X to 0x%X (ioperm): %s",
-                                   port.wPhysical, port.wPhysical + REGISTER_SPAN - 1,
+                                   port.wPhysical, port.wPhysical + PORT_REGISTER_SPAN - 1,
                                    std::strerror(nError));
             if (IsPermissionError(nError)) {
                 strReason +=
@@ -323,37 +285,15 @@ void CLinuxPortBackEnd::Release() {
 }
 
 std::string CLinuxPortBackEnd::Description() const {
-    std::string strPorts;
-    for (const LogicalPort& port : m_ports) {
-        strPorts +=
-            FormatText("%s%s at 0x%X", strPorts.empty() ? "" : ", ", port.pszName, port.wPhysical);
-    }
-    return "direct I/O: " + strPorts;
-}
-
-// Only the registers that were opened may be touched; any other address is a fault in
-// the program, and guessing a port for it could drive some other device.
-WORD CLinuxPortBackEnd::PhysicalPort(DWORD dwPort) const {
-    for (const LogicalPort& port : m_ports) {
-        if (dwPort >= port.wLogical && dwPort < port.wLogical + REGISTER_SPAN) {
-            return static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical));
-        }
-    }
-    std::string strPorts;
-    for (const LogicalPort& port : m_ports) {
-        strPorts += (strPorts.empty() ? "" : " or ") + std::string(port.pszName);
-    }
-    std::fprintf(stderr, "morvex: port 0x%X is no register of %s\n", static_cast<unsigned>(dwPort),
-                 strPorts.c_str());
-    std::abort();
+    return "direct I/O: " + m_ports.Description();
 }
 
 void CLinuxPortBackEnd::WritePort(DWORD dwPort, BYTE byValue) {
-    m_system.OutByte(PhysicalPort(dwPort), byValue);
+    m_system.OutByte(m_ports.Physical(dwPort), byValue);
 }
 
 BYTE CLinuxPortBackEnd::ReadPort(DWORD dwPort) {
-    return m_system.InByte(PhysicalPort(dwPort));
+    return m_system.InByte(m_ports.Physical(dwPort));
 }
 
 std::unique_ptr<CDirectPortBackEnd> CDirectPortBackEnd::Open(const DirectPortRequest& request,

@@ -348,35 +348,28 @@ void CFileReplacement::WorkDeleter::operator()(Work* pWork) const {
     delete pWork;
 }
 
-CFileLocation::CFileLocation() = default;
-CFileLocation::CFileLocation(CFileLocation&&) noexcept = default;
-CFileLocation& CFileLocation::operator=(CFileLocation&&) noexcept = default;
-CFileLocation::~CFileLocation() = default;
+void CFileLocation::PlaceDeleter::operator()(Place* pPlace) const {
+    delete pPlace;
+}
 
-bool CFileLocation::Find(const std::string& strPath, int& nError) {
-    m_pPlace.reset();
-    if (strPath.empty()) {
-        nError = ENOENT;
-        return false;
-    }
+CFileLocation::Place* CFileLocation::FindPlace(const std::string& strPath, int& nError) {
     auto pPlace = std::make_unique<Place>();
     std::string strFolder;
     SplitPath(strPath, strFolder, pPlace->strName);
     if (pPlace->strName.empty() || pPlace->strName == "." || pPlace->strName == "..") {
         // The path names a folder, or leads nowhere.
         nError = OpenFolder(strPath).IsOpen() ? EISDIR : errno;
-        return false;
+        return nullptr;
     }
     pPlace->folder = OpenFolder(strFolder);
     if (!pPlace->folder.IsOpen()) {
         nError = errno;
-        return false;
+        return nullptr;
     }
     if (!FollowLinkByKernel(*pPlace, nError)) {
-        return false;
+        return nullptr;
     }
-    m_pPlace = std::move(pPlace);
-    return true;
+    return pPlace.release();
 }
 
 std::FILE* CFileLocation::OpenForReading(int& nError) const {
@@ -450,11 +443,6 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
     }
     ::unlinkat(nFolder, strProbe.c_str(), 0);
     return true;
-}
-
-bool CFileReplacement::Open(const std::string& strPath, int& nError) {
-    CFileLocation location;
-    return location.Find(strPath, nError) && Open(location, nError);
 }
 
 bool CFileReplacement::Open(const CFileLocation& location, int& nError) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/direct_port_io.h"
+#include "platform/physical_ports.h"
 
 enum class ParportRequest {
     Exclusive,  // PPEXCL: no other driver may share the port
@@ -67,25 +68,16 @@ class CLinuxPortBackEnd final : public CDirectPortBackEnd {
     // The crash signals are SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT.
     void ArmCrashSequence(const WORD* pwLogicalBase,
                           std::span<const RegisterWrite> writes) override;
-    // The crash sequence itself; async-signal-safe.
-    void WriteCrashSequence();
 
   private:
-    struct LogicalPort {
-        const char* pszName;
-        WORD wLogical;
-        WORD wPhysical;
-    };
-
     CLinuxPortBackEnd(std::optional<WORD> wLpt1Physical, std::optional<WORD> wLpt2Physical,
                       CDirectIoSystem& system);
-    bool OpenPort(const LogicalPort& port, std::string& strError);
+    bool OpenPort(const PhysicalPort& port, std::string& strError);
     int ClaimParport(const std::string& strDevice, std::string& strReason);
-    WORD PhysicalPort(DWORD dwPort) const;
 
     CDirectIoSystem& m_system;
     // The opened ports only.
-    std::vector<LogicalPort> m_ports;
+    CPhysicalPorts m_ports;
     std::vector<std::string> m_claimedDevices;
     std::vector<int> m_claimedFds;
 };

@@ -2,13 +2,11 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "platform/physical_ports.h"
 #include "platform/text_format.h"
 #include "platform/windows/windows_text.h"
 
@@ -25,14 +23,6 @@ using PortWriteCall = void(WINAPI*)(ULONG ulPort, UCHAR ucValue);
 using PortReadCall = UCHAR(WINAPI*)(ULONG ulPort);
 
 constexpr char DEFAULT_DRIVER[] = "dlportio.dll";
-// The registers the board uses lie at base + 0 (data) and base + 2 (control).
-constexpr unsigned REGISTER_SPAN = 3;
-
-struct LogicalPort {
-    const char* pszName;
-    WORD wLogical;
-    WORD wPhysical;
-};
 
 // The library, or null with strReason set. A named library is loaded by its full path, and
 // what it needs in turn from its own folder or the system folder.
@@ -67,73 +57,56 @@ HMODULE LoadDriver(const std::string& strDriver, std::string& strReason) {
 
 class CDriverPortBackEnd final : public CDirectPortBackEnd {
   public:
-    explicit CDriverPortBackEnd(const DirectPortRequest& request) {
-        if (request.wLpt1Physical) {
-            m_ports.push_back({"LPT1", 0x378, *request.wLpt1Physical});
-        }
-        if (request.wLpt2Physical) {
-            m_ports.push_back({"LPT2", 0x278, *request.wLpt2Physical});
-        }
-    }
+    explicit CDriverPortBackEnd(const DirectPortRequest& request)
+        : m_ports(request.wLpt1Physical, request.wLpt2Physical) {}
     ~CDriverPortBackEnd() override { Release(); }
 
     bool Open(const std::string& strDriver, std::string& strError);
 
-    void WritePort(DWORD dwPort, BYTE byValue) override {
-        m_pfnWrite(PhysicalPort(dwPort), byValue);
-    }
-    BYTE ReadPort(DWORD dwPort) override { return m_pfnRead(PhysicalPort(dwPort)); }
+    void WritePort(DWORD dwPort, BYTE byValue) override { m_pfnWrite(RegisterOf(dwPort), byValue); }
+    BYTE ReadPort(DWORD dwPort) override { return m_pfnRead(RegisterOf(dwPort)); }
     std::string Description() const override;
     void Release() override;
     void ArmCrashSequence(const WORD* pwLogicalBase,
                           std::span<const RegisterWrite> writes) override;
-    void WriteCrashSequence();
 
   private:
-    WORD PhysicalPort(DWORD dwPort) const;
-    // "LPT1 and LPT2", "LPT2": the opened ports' names, joined by pszJoin.
-    std::string PortNames(const char* pszJoin) const {
-        std::string strNames;
-        for (const LogicalPort& port : m_ports) {
-            strNames += (strNames.empty() ? "" : pszJoin) + std::string(port.pszName);
+    // Only while the library is loaded may a register be touched.
+    WORD RegisterOf(DWORD dwPort) const {
+        if (m_pfnWrite == nullptr) {
+            std::fprintf(stderr, "morvex: port 0x%lX is used after the ports were released\n",
+                         dwPort);
+            std::abort();
         }
-        return strNames;
+        return m_ports.Physical(dwPort);
     }
 
     // The opened ports only.
-    std::vector<LogicalPort> m_ports;
+    CPhysicalPorts m_ports;
     HMODULE m_hLibrary = nullptr;
     PortWriteCall m_pfnWrite = nullptr;
     PortReadCall m_pfnRead = nullptr;
 };
 
-// What a crash leaves behind must not be the programming voltage: an exception nobody
-// handles, and an abort, first put the board's control lines idle through the driver.
-constexpr std::size_t MAX_CRASH_WRITES = 16;
-
-struct CrashSequence {
-    CDriverPortBackEnd* pBackEnd = nullptr;
-    const WORD* pwLogicalBase = nullptr;
-    std::array<RegisterWrite, MAX_CRASH_WRITES> writes{};
-    std::size_t nWrites = 0;
-};
-CrashSequence g_crash;
-
+// An exception nobody handles, and an abort, first put the board's control lines idle
+// through the driver.
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* /*pException*/) {
-    if (g_crash.pBackEnd != nullptr) {
-        g_crash.pBackEnd->WriteCrashSequence();
-        g_crash.pBackEnd = nullptr;
-    }
+    WriteCrashWrites();
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void OnAbort(int /*nSignal*/) {
-    OnUnhandledException(nullptr);
+    WriteCrashWrites();
+}
+
+// The context is the back end's write call, while the library is loaded.
+void WriteThroughDriver(void* ppfnWrite, WORD wPhysical, BYTE byValue) {
+    (*static_cast<PortWriteCall*>(ppfnWrite))(wPhysical, byValue);
 }
 
 bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strError) {
-    for (const LogicalPort& port : m_ports) {
-        if (port.wPhysical > 0xFFFF - (REGISTER_SPAN - 1)) {
+    for (const PhysicalPort& port : m_ports.Ports()) {
+        if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
             strError = FormatText(
                 "cannot open %s at physical base 0x%X for direct I/O: no such port: its control "
                 "register would lie beyond port 0xFFFF; run with --simulate to use the simulated "
@@ -161,7 +134,7 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
     if (strReason.empty()) {
         return true;
     }
-    strError = "cannot open " + PortNames(" and ") + " for direct I/O: " + strReason +
+    strError = "cannot open " + m_ports.Names(" and ") + " for direct I/O: " + strReason +
                "; run with --simulate to use the simulated programmer board";
     return false;
 }
@@ -169,19 +142,13 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
 std::string CDriverPortBackEnd::Description() const {
     wchar_t szPath[MAX_PATH * 4] = L"";
     ::GetModuleFileNameW(m_hLibrary, szPath, std::size(szPath));
-    std::string strPorts;
-    for (const LogicalPort& port : m_ports) {
-        strPorts +=
-            FormatText("%s%s at 0x%X", strPorts.empty() ? "" : ", ", port.pszName, port.wPhysical);
-    }
-    return FormatText("direct I/O through %s: %s", Utf8Text(szPath).c_str(), strPorts.c_str());
+    return FormatText("direct I/O through %s: %s", Utf8Text(szPath).c_str(),
+                      m_ports.Description().c_str());
 }
 
 // The library goes, and with it the calls: a port access after this is a fault.
 void CDriverPortBackEnd::Release() {
-    if (g_crash.pBackEnd == this) {
-        g_crash.pBackEnd = nullptr;
-    }
+    DisarmCrashWrites(m_ports);
     if (m_hLibrary != nullptr) {
         ::FreeLibrary(m_hLibrary);
         m_hLibrary = nullptr;
@@ -192,42 +159,9 @@ void CDriverPortBackEnd::Release() {
 
 void CDriverPortBackEnd::ArmCrashSequence(const WORD* pwLogicalBase,
                                           std::span<const RegisterWrite> writes) {
-    g_crash.pBackEnd = nullptr;
-    g_crash.pwLogicalBase = pwLogicalBase;
-    g_crash.nWrites = std::min(writes.size(), MAX_CRASH_WRITES);
-    std::copy_n(writes.begin(), g_crash.nWrites, g_crash.writes.begin());
-    g_crash.pBackEnd = this;
+    ArmCrashWrites(m_ports, pwLogicalBase, writes, WriteThroughDriver, &m_pfnWrite);
     ::SetUnhandledExceptionFilter(OnUnhandledException);
     std::signal(SIGABRT, OnAbort);
-}
-
-void CDriverPortBackEnd::WriteCrashSequence() {
-    const DWORD dwBase = *g_crash.pwLogicalBase;
-    for (std::size_t n = 0; n < g_crash.nWrites; ++n) {
-        const DWORD dwPort = dwBase + g_crash.writes[n].byOffset;
-        for (const LogicalPort& port : m_ports) {
-            if (m_pfnWrite != nullptr && dwPort >= port.wLogical &&
-                dwPort < port.wLogical + REGISTER_SPAN) {
-                m_pfnWrite(port.wPhysical + (dwPort - port.wLogical), g_crash.writes[n].byValue);
-            }
-        }
-    }
-}
-
-// Only the registers of the two ports may be touched, and only while the library is
-// loaded; anything else is a fault in the program, and guessing a port for it could drive
-// some other device.
-WORD CDriverPortBackEnd::PhysicalPort(DWORD dwPort) const {
-    if (m_pfnWrite != nullptr) {
-        for (const LogicalPort& port : m_ports) {
-            if (dwPort >= port.wLogical && dwPort < port.wLogical + REGISTER_SPAN) {
-                return static_cast<WORD>(port.wPhysical + (dwPort - port.wLogical));
-            }
-        }
-    }
-    std::fprintf(stderr, "morvex: port 0x%lX is no register of %s\n", dwPort,
-                 PortNames(" or ").c_str());
-    std::abort();
 }
 
 }  // namespace

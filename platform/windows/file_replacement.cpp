@@ -1,13 +1,15 @@
 #include "platform/file_replacement.h"
 
-#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/windows/windows_text.h"
@@ -96,6 +98,14 @@ std::wstring SystemPathOf(HANDLE hFile) {
     return WithoutLongPrefix(strPath);
 }
 
+// The path made absolute, dot folders resolved; nothing is followed.
+std::wstring FullPathOf(const std::wstring& strPath) {
+    std::array<wchar_t, 32768> full{};
+    const DWORD dwLength =
+        ::GetFullPathNameW(strPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return dwLength > 0 && dwLength < full.size() ? std::wstring(full.data(), dwLength) : strPath;
+}
+
 // Opens what a path names for asking only (no access to its contents), links followed by
 // the system; folders open too.
 CHandle OpenForAsking(const std::wstring& strPath, DWORD dwFlags = 0) {
@@ -143,51 +153,66 @@ CHandle CreateTemporary(const std::wstring& strFolder, const std::wstring& strNa
     return CHandle();
 }
 
-// Whether the security descriptor is the one a new file in its folder gets: owned by the
-// user, and an ACL of inherited entries only. A file that cannot be asked counts as having
-// one of its own.
-bool HasInheritedSecurityOnly(HANDLE hFile) {
-    PSID pOwner = nullptr;
-    PACL pDacl = nullptr;
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    if (::GetSecurityInfo(hFile, SE_FILE_OBJECT,
-                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &pOwner, nullptr,
-                          &pDacl, nullptr, &pDescriptor) != ERROR_SUCCESS) {
-        return false;
+// A file's security descriptor: its owner, its group and its ACL, as the system gives them
+// for a handle opened with READ_CONTROL.
+class CSecurity {
+  public:
+    explicit CSecurity(HANDLE hFile)
+        : m_bKnown(::GetSecurityInfo(hFile, SE_FILE_OBJECT,
+                                     OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                         DACL_SECURITY_INFORMATION,
+                                     &m_pOwner, &m_pGroup, &m_pDacl, nullptr,
+                                     &m_pDescriptor) == ERROR_SUCCESS) {}
+    CSecurity(const CSecurity&) = delete;
+    CSecurity& operator=(const CSecurity&) = delete;
+    ~CSecurity() { ::LocalFree(m_pDescriptor); }
+
+    // The same owner, group and ACL (its entries in their order, and whether it takes
+    // entries from the folder); a descriptor that cannot be asked equals none.
+    bool operator==(const CSecurity& other) const {
+        return m_bKnown && other.m_bKnown && IsSameSid(m_pOwner, other.m_pOwner) &&
+               IsSameSid(m_pGroup, other.m_pGroup) && IsSameAcl(m_pDacl, other.m_pDacl) &&
+               IsProtected() == other.IsProtected();
     }
-    bool bInherited = true;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD dwRevision = 0;
-    if (::GetSecurityDescriptorControl(pDescriptor, &control, &dwRevision) == 0 ||
-        (control & SE_DACL_PROTECTED) != 0) {
-        bInherited = false;
+
+  private:
+    static bool IsSameSid(PSID pFirst, PSID pSecond) {
+        return pFirst == nullptr ? pSecond == nullptr
+                                 : pSecond != nullptr && ::EqualSid(pFirst, pSecond) != 0;
     }
-    for (DWORD dwAce = 0; bInherited && pDacl != nullptr && dwAce < pDacl->AceCount; ++dwAce) {
-        ACE_HEADER* pAce = nullptr;
-        bInherited = ::GetAce(pDacl, dwAce, reinterpret_cast<void**>(&pAce)) != 0 &&
-                     (pAce->AceFlags & INHERITED_ACE) != 0;
+    static bool IsSameAcl(const ACL* pFirst, const ACL* pSecond) {
+        if (pFirst == nullptr || pSecond == nullptr) {
+            return pFirst == pSecond;
+        }
+        return pFirst->AclSize == pSecond->AclSize &&
+               std::memcmp(pFirst, pSecond, pFirst->AclSize) == 0;
     }
-    HANDLE hToken = nullptr;
-    if (bInherited && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken) != 0) {
-        std::array<BYTE, 512> tokenOwner{};
-        DWORD dwSize = 0;
-        bInherited = ::GetTokenInformation(hToken, TokenOwner, tokenOwner.data(),
-                                           static_cast<DWORD>(tokenOwner.size()), &dwSize) != 0 &&
-                     ::EqualSid(reinterpret_cast<TOKEN_OWNER*>(tokenOwner.data())->Owner, pOwner);
-        ::CloseHandle(hToken);
+    bool IsProtected() const {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD dwRevision = 0;
+        return ::GetSecurityDescriptorControl(m_pDescriptor, &control, &dwRevision) != 0 &&
+               (control & SE_DACL_PROTECTED) != 0;
     }
-    ::LocalFree(pDescriptor);
-    return bInherited;
-}
+
+    PSID m_pOwner = nullptr;
+    PSID m_pGroup = nullptr;
+    PACL m_pDacl = nullptr;
+    PSECURITY_DESCRIPTOR m_pDescriptor = nullptr;
+    bool m_bKnown;
+};
 
 // Whether a new file renamed into the place of this one would be the same file in all but
-// its contents: plain attributes, one link, the security a new file gets, and a folder
-// that takes a new file (asked by creating one).
-bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strName, HANDLE hFile) {
+// its contents: plain attributes, one link, and the security descriptor that a new file in
+// the folder gets, which a new file there shows (so a folder that takes no new file keeps
+// the file in place too).
+bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strName,
+                         const std::wstring& strTarget) {
+    const CHandle file(::CreateFileW(strTarget.c_str(), READ_CONTROL, SHARE_ALL, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (::GetFileInformationByHandle(hFile, &information) == 0 ||
+    if (!file.IsOpen() || ::GetFileInformationByHandle(file.Get(), &information) == 0 ||
         (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) != 0 ||
-        information.nNumberOfLinks != 1 || !HasInheritedSecurityOnly(hFile)) {
+        information.nNumberOfLinks != 1) {
         return false;
     }
     std::wstring strProbe;
@@ -196,9 +221,10 @@ bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strN
     if (!probe.IsOpen()) {
         return false;
     }
+    const bool bSameSecurity = CSecurity(probe.Get()) == CSecurity(file.Get());
     probe.Reset();
     ::DeleteFileW(strProbe.c_str());
-    return true;
+    return bSameSecurity;
 }
 
 // A device, a console, NUL or a pipe: written directly.
@@ -248,20 +274,16 @@ bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nEr
         // Where a link to a name without a file leads only the system knows; it tells by
         // creating the file through the link.
         file.Reset(::CreateFileW(strPath.c_str(), GENERIC_WRITE | DELETE, SHARE_ALL, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         dwError = ::GetLastError();
-        bCreated = file.IsOpen();
+        bCreated = file.IsOpen() && dwError != ERROR_ALREADY_EXISTS;
     }
     if (!file.IsOpen()) {
         if (!IsMissing(dwError)) {
             nError = ErrnoOf(dwError);
             return false;
         }
-        std::array<wchar_t, 32768> full{};
-        const DWORD dwLength = ::GetFullPathNameW(strPath.c_str(), static_cast<DWORD>(full.size()),
-                                                  full.data(), nullptr);
-        strFound =
-            dwLength > 0 && dwLength < full.size() ? std::wstring(full.data(), dwLength) : strPath;
+        strFound = FullPathOf(strPath);
         return true;
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -272,7 +294,7 @@ bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nEr
     }
     strFound = IsDevice(file.Get()) ? strPath : SystemPathOf(file.Get());
     if (strFound.empty()) {
-        strFound = strPath;
+        strFound = FullPathOf(strPath);
     }
     if (bCreated) {
         FILE_DISPOSITION_INFO disposition{TRUE};
@@ -311,23 +333,16 @@ void CFileReplacement::WorkDeleter::operator()(Work* pWork) const {
     delete pWork;
 }
 
-CFileLocation::CFileLocation() = default;
-CFileLocation::CFileLocation(CFileLocation&&) noexcept = default;
-CFileLocation& CFileLocation::operator=(CFileLocation&&) noexcept = default;
-CFileLocation::~CFileLocation() = default;
+void CFileLocation::PlaceDeleter::operator()(Place* pPlace) const {
+    delete pPlace;
+}
 
-bool CFileLocation::Find(const std::string& strPath, int& nError) {
-    m_pPlace.reset();
-    if (strPath.empty()) {
-        nError = ENOENT;
-        return false;
-    }
+CFileLocation::Place* CFileLocation::FindPlace(const std::string& strPath, int& nError) {
     auto pPlace = std::make_unique<Place>();
     if (!FindByOpening(WideText(strPath), pPlace->strPath, nError)) {
-        return false;
+        return nullptr;
     }
-    m_pPlace = std::move(pPlace);
-    return true;
+    return pPlace.release();
 }
 
 std::FILE* CFileLocation::OpenForReading(int& nError) const {
@@ -360,7 +375,7 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
         return false;
     }
     if (existing.IsOpen() &&
-        (IsDevice(existing.Get()) || !RenameKeepsIdentity(strFolder, strName, existing.Get()))) {
+        (IsDevice(existing.Get()) || !RenameKeepsIdentity(strFolder, strName, strTarget))) {
         // Written directly or in place: opened for writing as the write will open it, so
         // that the system's checks decide now.
         const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
@@ -381,11 +396,6 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
     probe.Reset();
     ::DeleteFileW(strProbe.c_str());
     return true;
-}
-
-bool CFileReplacement::Open(const std::string& strPath, int& nError) {
-    CFileLocation location;
-    return location.Find(strPath, nError) && Open(location, nError);
 }
 
 bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
@@ -424,7 +434,7 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
         stream.Reset(::CreateFileW(work.strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     } else if (existing.IsOpen() && !bIsLink &&
-               !RenameKeepsIdentity(strFolder, strName, existing.Get())) {
+               !RenameKeepsIdentity(strFolder, strName, work.strTarget)) {
         m_mode = WriteMode::InPlace;
         work.target.Reset(::CreateFileW(
             work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

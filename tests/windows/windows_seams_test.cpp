@@ -33,33 +33,16 @@ TEST(WindowsSeamsTest, LockableMemoryBesideTheSystemsGlobalMemory) {
     EXPECT_EQ(BlockFree(hBlock), nullptr);
 }
 
-// The C library's inode is 0 for every file here: only the volume and the file index can
-// tell two files on one drive apart.
-TEST(WindowsSeamsTest, NamesThatLeadToOneFile) {
+// Windows compares names as the file system does: without case, with either slash (the
+// cases every system shares are in tests/platform/same_file_test.cpp).
+TEST(WindowsSeamsTest, NamesThatLeadToOneFileWithoutCase) {
     CTempDir dir;
     std::ofstream(dir.PathOf("image.bin")) << "x";
-    std::ofstream(dir.PathOf("other.bin")) << "x";
-    ASSERT_NE(::CreateHardLinkW(WideText(dir.PathOf("hard.bin")).c_str(),
-                                WideText(dir.PathOf("image.bin")).c_str(), nullptr),
-              0);
     std::filesystem::create_directory(dir.PathOf("sub"));
-    const struct {
-        std::string strFirst;
-        std::string strSecond;
-        bool bSame;
-    } cases[] = {
-        {dir.PathOf("image.bin"), dir.PathOf("image.bin"), true},
-        {dir.PathOf("image.bin"), dir.PathOf("Image.BIN"), true},
-        {dir.PathOf("image.bin"), dir.PathOf("hard.bin"), true},
-        {dir.PathOf("image.bin"), dir.PathOf("sub\\..\\image.bin"), true},
-        {dir.PathOf("image.bin"), dir.PathOf("other.bin"), false},
-        {dir.PathOf("new.bin"), dir.PathOf("sub/../NEW.bin"), true},
-        {dir.PathOf("new.bin"), dir.PathOf("newer.bin"), false},
-        {dir.PathOf("image.bin"), dir.PathOf("new.bin"), false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsSameFile(c.strFirst, c.strSecond), c.bSame) << c.strFirst << " " << c.strSecond;
-    }
+    EXPECT_TRUE(IsSameFile(dir.PathOf("image.bin"), dir.PathOf("Image.BIN")));
+    EXPECT_TRUE(IsSameFile(dir.PathOf("image.bin"), dir.PathOf("sub\\..\\image.bin")));
+    EXPECT_TRUE(IsSameFile(dir.PathOf("new.bin"), dir.PathOf("sub/../NEW.bin")));
+    EXPECT_FALSE(IsSameFile(dir.PathOf("new.bin"), dir.PathOf("sub\\new.bin")));
 }
 
 TEST(WindowsSeamsTest, ReplacementTakesThePlaceOfTheFormerFileOnlyOnCommit) {
