@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "platform/file_replacement.h"
 #include "platform/global_memory.h"
@@ -65,6 +69,107 @@ TEST(WindowsSeamsTest, ReplacementTakesThePlaceOfTheFormerFileOnlyOnCommit) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// Writes strContents as the programs save; 0 or the errno value.
+int Save(const std::string& strPath, const std::string& strContents) {
+    CFileReplacement file;
+    int nError = 0;
+    if (!file.Open(strPath, nError)) {
+        return nError;
+    }
+    std::fwrite(strContents.data(), 1, strContents.size(), file.Stream());
+    file.Commit(nError);
+    return nError;
+}
+
+// What a save must not change about a file on Windows: which file it is (volume and
+// index), its attributes, its hard links and its security descriptor.
+struct WindowsIdentity {
+    DWORD dwVolume = 0;
+    ULONGLONG ullIndex = 0;
+    DWORD dwAttributes = 0;
+    DWORD dwLinks = 0;
+    std::vector<BYTE> acl;
+
+    bool operator==(const WindowsIdentity&) const = default;
+};
+
+WindowsIdentity IdentityOf(const std::string& strPath) {
+    WindowsIdentity identity;
+    const HANDLE hFile = ::CreateFileW(WideText(strPath).c_str(), READ_CONTROL, 7, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (hFile == INVALID_HANDLE_VALUE || ::GetFileInformationByHandle(hFile, &information) == 0) {
+        ADD_FAILURE() << "cannot ask " << strPath;
+        return identity;
+    }
+    identity = {information.dwVolumeSerialNumber,
+                (ULONGLONG{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                information.dwFileAttributes,
+                information.nNumberOfLinks,
+                {}};
+    PACL pDacl = nullptr;
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    if (::GetSecurityInfo(hFile, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                          &pDacl, nullptr, &pDescriptor) == ERROR_SUCCESS &&
+        pDacl != nullptr) {
+        const BYTE* pBytes = reinterpret_cast<const BYTE*>(pDacl);
+        identity.acl.assign(pBytes, pBytes + pDacl->AclSize);
+    }
+    ::LocalFree(pDescriptor);
+    ::CloseHandle(hFile);
+    return identity;
+}
+
+// A file whose replacement would change it is written in place and keeps what it was; a
+// plain one is replaced by a new file. (Wine keeps no ACL that a program sets on a file,
+// and its root may write a read-only file: those cases need a real Windows.)
+TEST(WindowsSeamsTest, ASaveKeepsWhatTheFileWas) {
+    const struct {
+        const char* pszCase;
+        std::function<void(const std::string&)> prepare;
+        bool bInPlace;
+    } cases[] = {
+        {"plain", [](const std::string&) {}, false},
+        {"hard link",
+         [](const std::string& strPath) {
+             ASSERT_NE(::CreateHardLinkW(WideText(strPath + ".link").c_str(),
+                                         WideText(strPath).c_str(), nullptr),
+                       0);
+         },
+         true},
+        {"hidden",
+         [](const std::string& strPath) {
+             ASSERT_NE(::SetFileAttributesW(WideText(strPath).c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        CTempDir dir;
+        const std::string strPath = dir.PathOf("image.bin");
+        std::ofstream(strPath, std::ios::binary) << "former contents";
+        c.prepare(strPath);
+        const WindowsIdentity before = IdentityOf(strPath);
+        int nError = 0;
+        EXPECT_TRUE(CFileReplacement::CanOpen(strPath, nError)) << nError;
+        EXPECT_EQ(Save(strPath, "new"), 0);
+        EXPECT_EQ(ReadWholeFile(strPath), "new");
+        const WindowsIdentity after = IdentityOf(strPath);
+        if (c.bInPlace) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after.ullIndex, before.ullIndex) << "a new file took the name";
+        }
+        if (before.dwLinks > 1) {
+            EXPECT_EQ(ReadWholeFile(strPath + ".link"), "new") << "the other name too";
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  before.dwLinks)
+            << "no file left beside it";
+    }
 }
 
 TEST(WindowsSeamsTest, ReplacementRefusesWhatCannotBeWritten) {
