@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/windows/pipe_wait.h"
+#include "platform/windows/stoppable_read.h"
 #include "platform/windows/windows_text.h"
 
 // A console is a terminal; a file, a pipe or NUL is not (the C library's isatty calls
@@ -22,7 +22,6 @@ bool IsConsole(DWORD dwStandardHandle, DWORD& dwMode) {
 }
 
 constexpr std::size_t UNKNOWN_COLUMNS = 80;
-constexpr DWORD STOP_POLL_MS = 100;
 
 UINT g_uFormerOutputCodePage = 0;
 
@@ -83,55 +82,40 @@ std::size_t StandardErrorColumns() {
     return static_cast<std::size_t>(information.srWindow.Right - information.srWindow.Left + 1);
 }
 
-// Byte by byte from the handle itself, past the C library's buffer, as on Linux. A pipe is
-// asked for bytes before each read (see WaitForPipeBytes); a console signals its handle
-// once a key is pressed, and its line read ends when Ctrl+C comes.
+// Byte by byte from the handle itself, past the C library's buffer, as on Linux, in reads
+// that a stop ends (see ReadStream); a console ends a typed line with CR LF.
 AnswerRead ReadAnswerLine(std::string& strLine, bool (*pfnStopped)()) {
     strLine.clear();
     const HANDLE hInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    DWORD dwMode = 0;
-    const bool bConsole = IsConsole(STD_INPUT_HANDLE, dwMode);
     for (;;) {
         if (pfnStopped()) {
             return AnswerRead::Stopped;
         }
-        if (IsPipe(hInput)) {
-            DWORD dwAvailable = 0;
-            DWORD dwError = 0;
-            const PipeWait wait = WaitForPipeBytes(hInput, pfnStopped, dwAvailable, dwError);
-            if (wait == PipeWait::Stopped) {
-                continue;
-            }
-            if (wait == PipeWait::End) {
-                return strLine.empty() ? AnswerRead::EndOfInput : AnswerRead::Line;
-            }
-            if (wait == PipeWait::Failed) {
-                errno = ErrnoOf(dwError);
-                return AnswerRead::Failed;
-            }
-        } else if (bConsole && ::WaitForSingleObject(hInput, STOP_POLL_MS) != WAIT_OBJECT_0) {
-            continue;
-        }
         char c = 0;
         DWORD dwRead = 0;
-        if (::ReadFile(hInput, &c, 1, &dwRead, nullptr) == 0) {
-            const DWORD dwError = ::GetLastError();
-            if (dwError == ERROR_OPERATION_ABORTED) {
-                // Ctrl+C ended the console's line read: the stop handler says what follows.
-                continue;
-            }
-            if (dwError != ERROR_BROKEN_PIPE) {
+        DWORD dwError = 0;
+        StreamRead read = StreamRead::Bytes;
+        if (IsStream(hInput)) {
+            read = ReadStream(hInput, &c, 1, dwRead, pfnStopped, dwError);
+        } else if (::ReadFile(hInput, &c, 1, &dwRead, nullptr) == 0) {
+            read = StreamRead::Failed;
+            dwError = ::GetLastError();
+        } else if (dwRead == 0) {
+            read = StreamRead::End;
+        }
+        switch (read) {
+            case StreamRead::Stopped:
+                return AnswerRead::Stopped;
+            case StreamRead::Failed:
                 errno = ErrnoOf(dwError);
                 return AnswerRead::Failed;
-            }
-            dwRead = 0;
-        }
-        if (dwRead == 0) {
-            return strLine.empty() ? AnswerRead::EndOfInput : AnswerRead::Line;
+            case StreamRead::End:
+                return strLine.empty() ? AnswerRead::EndOfInput : AnswerRead::Line;
+            case StreamRead::Bytes:
+                break;
         }
         if (c == '\n') {
             if (!strLine.empty() && strLine.back() == '\r') {
-                // A console ends a typed line with CR LF.
                 strLine.pop_back();
             }
             return AnswerRead::Line;

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/stop_signals.h"
-#include "platform/windows/pipe_wait.h"
+#include "platform/windows/stoppable_read.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
@@ -43,11 +43,10 @@ bool InspectInput(std::FILE* pStream, InputKind& kind, std::size_t& nLength, int
     return true;
 }
 
-// A pipe is read past the C library's buffer, as much as it holds at a time, once it holds
-// something: the wait for it is one that a stop ends.
+// A stream is read past the C library's buffer, in reads that a stop ends (see ReadStream).
 std::size_t ReadInput(std::FILE* pStream, void* pBuffer, std::size_t nBytes, int& nError) {
     const HANDLE hInput = HandleOf(pStream);
-    if (!IsPipe(hInput)) {
+    if (!IsStream(hInput)) {
         const std::size_t nRead = std::fread(pBuffer, 1, nBytes, pStream);
         if (nRead < nBytes && std::ferror(pStream)) {
             nError = errno;
@@ -56,25 +55,16 @@ std::size_t ReadInput(std::FILE* pStream, void* pBuffer, std::size_t nBytes, int
     }
     std::size_t nDone = 0;
     while (nDone < nBytes) {
-        DWORD dwAvailable = 0;
-        DWORD dwError = 0;
-        const PipeWait wait = WaitForPipeBytes(hInput, IsStopped, dwAvailable, dwError);
-        if (wait == PipeWait::End) {
-            break;
-        }
-        if (wait != PipeWait::Bytes) {
-            nError = wait == PipeWait::Stopped ? EINTR : ErrnoOf(dwError);
-            break;
-        }
         DWORD dwRead = 0;
-        const DWORD dwWanted =
-            static_cast<DWORD>(std::min<std::size_t>(dwAvailable, nBytes - nDone));
-        if (::ReadFile(hInput, static_cast<char*>(pBuffer) + nDone, dwWanted, &dwRead, nullptr) ==
-            0) {
-            dwError = ::GetLastError();
-            if (dwError != ERROR_BROKEN_PIPE) {
-                nError = ErrnoOf(dwError);
-            }
+        DWORD dwError = 0;
+        const DWORD dwWanted = static_cast<DWORD>(std::min<std::size_t>(nBytes - nDone, 1 << 16));
+        const StreamRead read = ReadStream(hInput, static_cast<char*>(pBuffer) + nDone, dwWanted,
+                                           dwRead, IsStopped, dwError);
+        if (read == StreamRead::End) {
+            break;
+        }
+        if (read != StreamRead::Bytes) {
+            nError = read == StreamRead::Stopped ? EINTR : ErrnoOf(dwError);
             break;
         }
         nDone += dwRead;

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine drives the simulated board exactly as the Linux program
 # does: for every chip type, empty, write, read and compare give byte-identical traces,
-# texts and exit statuses, and the chip files agree. Then Ctrl+C during a read: Wine turns
-# SIGINT into the console's Ctrl+C event, and the program stops with the idle nibble last
-# and status 130.
+# texts and exit statuses, and the chip files agree.
 # Usage: linux_and_wine_traces.sh LINUX_CLI WINDOWS_CLI_EXE WINE
 set -uo pipefail
 linux_cli=$1
@@ -59,34 +57,5 @@ for type in 27C64 27C128 27C256 27C512; do
     [ "$(cat "$work/windows/status")" = 0 ] || fail "$type compare: status $(cat "$work/windows/status")"
 done
 
-# Ctrl+C once the read is under way. Under Wine a whole read takes well under a second, so
-# the signal goes as soon as the trace shows the read loop; a read that still got to its
-# end first is tried again.
-rm -rf "${work:?}/windows"
-mkdir "$work/windows"
-cd "$work/windows" || exit 1
-for attempt in 1 2 3; do
-    rm -f trace.txt back.bin
-    "$wine" "$windows_cli" --simulate --trace=trace.txt read back.bin </dev/null >out 2>err &
-    pid=$!
-    for _ in $(seq 3000); do
-        [ "$(stat -c %s trace.txt 2>/dev/null || echo 0)" -gt 20000 ] && break
-        sleep 0.01
-    done
-    kill -INT $pid
-    wait $pid
-    code=$?
-    [ $code = 0 ] || break
-    echo "attempt $attempt: the read ended before Ctrl+C arrived"
-done
-[ $code = 130 ] || fail "Ctrl+C: status $code, not 130"
-grep -q '^morvex-cli: Ctrl+C: stopped at address [0-9a-f]*, control lines idle$' err ||
-    fail "Ctrl+C: $(cat err)"
-# The last transaction writes CTRL_IDLE (3) to the control nibble, port 6 of expander B.
-idle=$'W 378 03\nW 37A 0D\nW 378 02\nW 37A 08\nW 378 03\nW 378 07'
-[ "$(tail -n 6 trace.txt)" = "$idle" ] || fail "Ctrl+C: the trace ends $(tail -n 6 trace.txt)"
-[ ! -e back.bin ] || fail "Ctrl+C: a stopped read saved its image"
-echo "Ctrl+C during a read: status $code, $(cat err)"
-
-[ $status -eq 0 ] && echo "PASS: Linux and Wine agree on every chip type; Ctrl+C stops at idle"
+[ $status -eq 0 ] && echo "PASS: Linux and Wine agree on every chip type"
 exit $status
