@@ -267,15 +267,7 @@ class CVirtualDesktop {
 
     // The window's close box: every window manager tells the window with WM_DELETE_WINDOW.
     void Close(Window client) const {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = client;
-        event.xclient.message_type = Atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(Atom("WM_DELETE_WINDOW"));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_pDisplay, client, False, NoEventMask, &event);
-        XFlush(m_pDisplay);
+        SendProtocol(client, {static_cast<long>(Atom("WM_DELETE_WINDOW")), CurrentTime});
     }
 
     // Waits until the program has handled every event the server sent it before now (a
@@ -287,16 +279,8 @@ class CVirtualDesktop {
         const long lStamp = ++s_lStamp;
         // The answer goes to the root window, to whoever listens there.
         XSelectInput(m_pDisplay, root, StructureNotifyMask);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = client;
-        event.xclient.message_type = Atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(Atom("_NET_WM_PING"));
-        event.xclient.data.l[1] = lStamp;
-        event.xclient.data.l[2] = static_cast<long>(client);
-        XSendEvent(m_pDisplay, client, False, NoEventMask, &event);
-        XFlush(m_pDisplay);
+        SendProtocol(client,
+                     {static_cast<long>(Atom("_NET_WM_PING")), lStamp, static_cast<long>(client)});
         const bool bAnswered = WaitFor([&] {
             while (XPending(m_pDisplay) > 0) {
                 XEvent answer{};
@@ -354,6 +338,18 @@ class CVirtualDesktop {
         XDestroyWindow(m_pDisplay, probe);
         XFlush(m_pDisplay);
         return bFramed;
+    }
+
+    // A WM_PROTOCOLS message to the window itself, as the window manager sends one.
+    void SendProtocol(Window client, std::vector<long> data) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = client;
+        event.xclient.message_type = Atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        std::copy(data.begin(), data.end(), event.xclient.data.l);
+        XSendEvent(m_pDisplay, client, False, NoEventMask, &event);
+        XFlush(m_pDisplay);
     }
 
     void SendToRoot(Window client, const char* pszMessage, std::vector<long> data) const {
