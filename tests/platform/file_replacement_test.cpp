@@ -18,28 +18,10 @@
 
 #include "tests/support/file_contents.h"
 #include "tests/support/other_user.h"
+#include "tests/support/saved_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Writes strContents to the file strPath names, as the programs save: 0, or the error.
-// pCompleteCopy gets where the complete copy was kept, if anywhere.
-int Save(const std::string& strPath, const std::string& strContents,
-         std::string* pCompleteCopy = nullptr) {
-    CFileReplacement file;
-    int nError = 0;
-    if (!file.Open(strPath, nError)) {
-        return nError;
-    }
-    if (std::fwrite(strContents.data(), 1, strContents.size(), file.Stream()) !=
-        strContents.size()) {
-        return errno;
-    }
-    if (!file.Commit(nError) && pCompleteCopy != nullptr) {
-        *pCompleteCopy = file.CompleteCopy();
-    }
-    return nError;
-}
 
 // What a save must not change about a file.
 struct Identity {

@@ -20,6 +20,7 @@
 #include "platform/scroll_codes.h"
 #include "platform/windows/windows_text.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/saved_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -69,18 +70,6 @@ TEST(WindowsSeamsTest, ReplacementTakesThePlaceOfTheFormerFileOnlyOnCommit) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
-}
-
-// Writes strContents as the programs save; 0 or the errno value.
-int Save(const std::string& strPath, const std::string& strContents) {
-    CFileReplacement file;
-    int nError = 0;
-    if (!file.Open(strPath, nError)) {
-        return nError;
-    }
-    std::fwrite(strContents.data(), 1, strContents.size(), file.Stream());
-    file.Commit(nError);
-    return nError;
 }
 
 // What a save must not change about a file on Windows: which file it is (volume and
