@@ -10,9 +10,18 @@ namespace {
 constexpr std::size_t BAR_WIDTH = 32;
 constexpr std::size_t MIN_BAR_WIDTH = 10;
 
+// Built by appending: GCC 12 at -O3 warns of an overlapping copy (-Wrestrict) inside
+// libstdc++ for "[" + std::string(...) (GCC bug 105651), a false positive that stops the
+// Windows release build, whose warnings are errors.
 std::string Bar(std::size_t nWidth, unsigned long long ullDone, unsigned long long ullTotal) {
     const auto nFilled = static_cast<std::size_t>(ullDone * nWidth / ullTotal);
-    return "[" + std::string(nFilled, '#') + std::string(nWidth - nFilled, '.') + "]";
+    std::string strBar;
+    strBar.reserve(nWidth + 2);
+    strBar += '[';
+    strBar.append(nFilled, '#');
+    strBar.append(nWidth - nFilled, '.');
+    strBar += ']';
+    return strBar;
 }
 
 }  // namespace
