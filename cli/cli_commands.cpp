@@ -23,6 +23,8 @@ ImageFileOptions FileOptions(const CliOptions& options) {
     fileOptions.bDashIsStandardStream = true;
     fileOptions.placement = options.placement;
     fileOptions.dwLastAddress = DeviceLastAddress(options.wType);
+    // The gaps of a FILE erased, as the conversion tools leave them, unless --fill names a byte.
+    fileOptions.byGap = options.fill.value_or(0xFF);
     return fileOptions;
 }
 
@@ -129,20 +131,6 @@ bool IsTypedIn(const std::string& strFile, std::string& strError) {
     return true;
 }
 
-// The gaps of the FILE from its lowest to its highest address into the image with the
-// --fill byte: every address there is then held.
-bool FillGaps(const CHeldBytes& placed, BYTE byFill, CAddressSet& held) {
-    const CImageLock image;
-    if (image.Bytes() == nullptr) {
-        return false;
-    }
-    placed.CopyOut(
-        placed.Lowest(),
-        std::span(image.Bytes() + placed.Lowest(), placed.Highest() - placed.Lowest() + 1), byFill);
-    held = CAddressSet::Span(placed.Lowest(), placed.Highest());
-    return true;
-}
-
 // The FILE into the image; held gets the addresses it gave bytes for, the only ones the
 // chip commands touch.
 int LoadImage(const CliOptions& options, CCliHost& host, CAddressSet& held) {
@@ -174,12 +162,11 @@ int LoadImage(const CliOptions& options, CCliHost& host, CAddressSet& held) {
         ReportDetail(host, OutsideText(strName, contents, options.placement, options.wType));
         return EXIT_REFUSED;
     }
-    held = CAddressSet::OfHeld(contents.placedBytes, g_dwLastOffset);
-    if (options.fill && !contents.placedBytes.IsEmpty() &&
-        !FillGaps(contents.placedBytes, *options.fill, held)) {
-        ReportDetail(host, "the image buffer cannot be locked for --fill");
-        return EXIT_REFUSED;
-    }
+    // The bytes --fill put into the gaps are the FILE's too: every address from its lowest
+    // to its highest is then held.
+    const CHeldBytes& placed = contents.placedBytes;
+    held = options.fill && !placed.IsEmpty() ? CAddressSet::Span(placed.Lowest(), placed.Highest())
+                                             : CAddressSet::OfHeld(placed, g_dwLastOffset);
     return EXIT_SUCCEEDED;
 }
 
@@ -251,9 +238,9 @@ int RunBlankCheck(CCliHost& host) {
 // that says what was understood goes to pErr, since pOut is the list of checksums.
 bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* pOut,
              std::FILE* pErr, std::string& strError) {
+    const ImageFileOptions fileOptions = FileOptions(options);
     ImageFileContents contents;
-    if (IsTypedIn(strFile, strError) ||
-        !ReadImageFile(strFile, FileOptions(options), contents, strError)) {
+    if (IsTypedIn(strFile, strError) || !ReadImageFile(strFile, fileOptions, contents, strError)) {
         return false;
     }
     const std::string strName = OperandName(strFile);
@@ -280,7 +267,7 @@ bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* p
             return false;
         }
         bytes.resize(ullSpan);
-        placed.CopyOut(placed.Lowest(), bytes, options.fill.value_or(0xFF));
+        placed.CopyOut(placed.Lowest(), bytes, fileOptions.byGap);
     }
     std::fprintf(pOut, "%s  %s\n", ChecksumText(bytes, placed.Lowest()).c_str(), strFile.c_str());
     return true;

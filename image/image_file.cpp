@@ -222,16 +222,19 @@ class CImageFileReader {
     std::string m_strContents;
 };
 
-// The placed bytes into the image from address 0 on, the gaps erased; the image's length.
-std::size_t PutIntoImage(BYTE* pImage, const CHeldBytes& placed) {
+// The placed bytes into the image from address 0 on: erased below the lowest, byGap in the
+// gaps after it; the image's length.
+std::size_t PutIntoImage(BYTE* pImage, const CHeldBytes& placed, BYTE byGap) {
     if (placed.IsEmpty()) {
         g_dwLastOffset = 0;
         return 0;
     }
-    const std::size_t nLength = std::size_t{placed.Highest()} + 1;
-    placed.CopyOut(0, std::span(pImage, nLength), 0xFF);
+    std::fill(pImage, pImage + placed.Lowest(), BYTE{0xFF});
+    placed.CopyOut(placed.Lowest(),
+                   std::span(pImage + placed.Lowest(), placed.Highest() - placed.Lowest() + 1),
+                   byGap);
     g_dwLastOffset = placed.Highest();
-    return nLength;
+    return std::size_t{placed.Highest()} + 1;
 }
 
 // Writes the whole text to the stream and closes it; false with nError set.
@@ -338,7 +341,7 @@ ImageOpenResult LoadImageFileAs(const std::string& strPath, const ImageFileOptio
     if (!contents.bPlaced || contents.placedBytes.Highest() > dwLastAddress) {
         return Refuse(ImageOpenResult::Outside, "", "");
     }
-    const std::size_t nLength = PutIntoImage(image.Bytes(), contents.placedBytes);
+    const std::size_t nLength = PutIntoImage(image.Bytes(), contents.placedBytes, options.byGap);
     if (pForm != nullptr) {
         pForm->SetStatusText(FormatText("%zu bytes", nLength));
         pForm->SetInfoText(g_strImagePath);

@@ -7,7 +7,8 @@
 // format, place the file's bytes (image_placement.h) and take "-" for its standard streams.
 // A file is read first into the bytes it holds at its own addresses (held_bytes.h), then
 // placed, and only then put into the image, from 0 to the highest address placed, the
-// gaps erased (0xFF) as on a chip fresh from the UV lamp.
+// gaps erased (0xFF) as on a chip fresh from the UV lamp, or, between the lowest and the
+// highest address placed, with the byte the console's --fill names.
 //
 // The open and the save report through the host's message box, beep and wait cursor, and
 // leave their results in the form's fields through its setters (pForm null when the form
@@ -50,6 +51,9 @@ struct ImageFileOptions {
     ImagePlacement placement;
     // The highest address the placed bytes may reach: the image's, or the chip's.
     DWORD dwLastAddress = IMAGE_BUFFER_SIZE - 1;
+    // What the image holds where the file gave no byte between its lowest and its highest
+    // placed address; below the lowest it is always erased.
+    BYTE byGap = 0xFF;
 };
 
 // What a file was understood to hold.

@@ -65,6 +65,13 @@ ImageFileOptions WithFormat(std::optional<ImageFormat> format) {
     return options;
 }
 
+// The console's --fill: the gaps of a file hold byGap.
+ImageFileOptions FilledWith(BYTE byGap) {
+    ImageFileOptions options;
+    options.byGap = byGap;
+    return options;
+}
+
 // The console's options: the bytes placed, and the chip's last address.
 ImageFileOptions Placed(const ImagePlacement& placement, DWORD dwLastAddress = 0xFFFF) {
     ImageFileOptions options;
@@ -513,6 +520,13 @@ TEST_F(ImageFileTest, FilesAsRealToolchainsWriteThem) {
          Placed({-0xC8000, 1, 0}),
          ImageOpenResult::Loaded,
          {0x55, 0xEE},
+         {}},
+        // The console's --fill: the gap takes its byte, below the lowest address is erased.
+        {"gap.hex",
+         ":0100020055A8\n:01000400EE0D\n:00000001FF\n",
+         FilledWith(0x00),
+         ImageOpenResult::Loaded,
+         {0xFF, 0xFF, 0x55, 0x00, 0xEE},
          {}},
         {"hex text.bin",
          strHexText,
