@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "hardware/socket.h"
 #include "platform/direct_port_io.h"
 #include "platform/stop_signals.h"
 #include "platform/text_format.h"
@@ -39,8 +40,6 @@ enum : int {
 // The most pulses a byte may have: what published programming algorithms for these
 // EPROMs allow.
 constexpr unsigned long MAX_PULSES = 25;
-// PulseDelay counts its reads in 16 bits.
-constexpr unsigned long MAX_PULSE_DELAY = 32767;
 
 // A number of ulMin to ulMax: decimal digits, or with bHex also 0x and hexadecimal digits;
 // no sign, no blanks.

@@ -14,14 +14,6 @@ namespace {
 constexpr WORD MEASURING_DELAY = 5000;
 constexpr unsigned long MEASURED_READS = 2UL * MEASURING_DELAY;
 constexpr double PULSE_SECONDS = 100e-6;
-constexpr unsigned long MAX_PULSE_DELAY = 32767;
-
-// The accesses across which the pulse holds besides the 2N delay reads: the rest of the
-// transaction that begins it and the start of the one that ends it, and on a 27C64 or
-// 27C128 the PGM strobe's two transactions as well.
-unsigned AccessesAroundDelay(WORD wType) {
-    return HasPgmOnA14(wType) ? 11 : 5;
-}
 
 // "LPT1's control register (0x37a)", or the simulated board's.
 std::string RegisterText(const CliOptions& options) {
@@ -47,13 +39,14 @@ int RunTiming(const CliOptions& options, CCliHost& host) {
     if (options.portOptions.bSimulate) {
         host.PrintLine("timing: this measures the host, not a port (a port takes about 1 µs)");
     }
-    const unsigned uAround = AccessesAroundDelay(options.wType);
-    // The least N whose pulse, 2N + uAround accesses, lasts 100 µs.
+    // The accesses across which the pulse holds besides the 2N delay reads.
+    const DWORD dwAround = PulseAccesses(options.wType, 0);
+    // The least N whose pulse, 2N + dwAround accesses, lasts 100 µs.
     const double dDelay =
-        dPerAccess > 0 ? std::ceil((PULSE_SECONDS / dPerAccess - uAround) / 2) : MAX_PULSE_DELAY;
+        dPerAccess > 0 ? std::ceil((PULSE_SECONDS / dPerAccess - dwAround) / 2) : MAX_PULSE_DELAY;
     const auto ulDelay =
         static_cast<unsigned long>(std::clamp(dDelay, 1.0, static_cast<double>(MAX_PULSE_DELAY)));
-    const unsigned long ulAccesses = 2 * ulDelay + uAround;
+    const unsigned long ulAccesses = PulseAccesses(options.wType, static_cast<WORD>(ulDelay));
     // What that pulse lasts: more than 100 µs where N = 1 is already longer, less where even
     // the longest delay is short of it.
     const double dMicroseconds = static_cast<double>(ulAccesses) * dPerAccess * 1e6;
@@ -61,6 +54,6 @@ int RunTiming(const CliOptions& options, CCliHost& host) {
         FormatText("timing: --pulse-delay=%lu%s makes a pulse of %.1f µs (%s: 2N + %u = "
                    "%lu accesses)",
                    ulDelay, dDelay > MAX_PULSE_DELAY ? ", the most," : "", dMicroseconds,
-                   ChipTypeName(options.wType), uAround, ulAccesses));
+                   ChipTypeName(options.wType), static_cast<unsigned>(dwAround), ulAccesses));
     return EXIT_SUCCEEDED;
 }

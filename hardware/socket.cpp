@@ -61,6 +61,15 @@ BYTE ProgramPulse(BYTE byData, WORD wPulseDelay) {
     return ReadDataByte();
 }
 
+DWORD PulseAccesses(WORD wType, WORD wPulseDelay) {
+    // Besides the delay reads: the write that ends the transaction taking CTRL_PULSE in, the
+    // four that begin the one taking CTRL_PULSE_END in, and on the small types the whole
+    // transaction between them that takes PGM high again.
+    constexpr DWORD AROUND_DELAY = 1 + 4;
+    constexpr DWORD PGM_HIGH = 6;
+    return 2 * DWORD{wPulseDelay} + AROUND_DELAY + (HasPgmOnA14(wType) ? PGM_HIGH : 0);
+}
+
 void PowerOnSequence() {
     ForgetExpanderLatches();
     g_dwAddress = 0;

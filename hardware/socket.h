@@ -41,14 +41,20 @@ extern DWORD g_dwAddress;
 void SetAddress();
 void WriteDataByte(BYTE byData);
 BYTE ReadDataByte();
-// Spends 2 * wCount reads of the control register as a time base; no write. The reads are
-// counted in 16 bits, so wCount stays within 0 to 32767.
+// PulseDelay counts its reads in 16 bits: the most its count may be.
+inline constexpr WORD MAX_PULSE_DELAY = 32767;
+
+// Spends 2 * wCount reads of the control register as a time base; no write. wCount stays
+// within 0 to MAX_PULSE_DELAY.
 void PulseDelay(WORD wCount);
 // One programming attempt of byData at the address last set: data, PGM low (27C64 and
 // 27C128), CTRL_PULSE, PulseDelay(wPulseDelay), PGM high, CTRL_PULSE_END, then the
 // verifying read, whose result is returned. The pulse is not timed: CTRL_PULSE holds
-// across 2 * wPulseDelay + 5 port accesses (2 * wPulseDelay + 11 on a 27C64 or 27C128).
+// across PulseAccesses(g_wType, wPulseDelay) port accesses.
 BYTE ProgramPulse(BYTE byData, WORD wPulseDelay = 1);
+// The port accesses across which ProgramPulse holds CTRL_PULSE on a chip of type wType:
+// 2 * wPulseDelay + 5 (2 * wPulseDelay + 11 on a 27C64 or 27C128).
+DWORD PulseAccesses(WORD wType, WORD wPulseDelay);
 
 // The board's power-on state on the chosen port: address 0, all data and address nibbles
 // 0, control nibble idle, spare nibble 0. Every write goes out, also on the fast link.

@@ -95,11 +95,15 @@ TEST_F(SocketTest, ProgramPulseTakesPgmLowOnlyOnTheSmallTypes) {
         if (bPgm) {
             append(WriteSequence(NIB_ADDR_3, OP_AND, 0x0B));
         }
+        const std::size_t nPulseAt = expected.size();
         append(WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_PULSE));
         append({{'R', 0x37A, 0xFF}, {'R', 0x37A, 0xFF}});
         if (bPgm) {
             append(WriteSequence(NIB_ADDR_3, OP_OR, 0x4));
         }
+        // Each control value is taken on the fifth write of its transaction: the pulse
+        // holds across the accesses between those of CTRL_PULSE and CTRL_PULSE_END.
+        EXPECT_EQ(expected.size() - nPulseAt - 1, PulseAccesses(wType, 1)) << "type " << wType;
         append(WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_PULSE_END));
         append(WriteSequence(NIB_CONTROL, OP_WRITE, CTRL_READ));
         ASSERT_GE(m_port.Accesses().size(), expected.size()) << "type " << wType;
