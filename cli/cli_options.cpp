@@ -3,10 +3,8 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -45,26 +43,11 @@ constexpr unsigned long MAX_PULSES = 25;
 // no sign, no blanks.
 bool ParseNumber(std::string_view strText, bool bHex, unsigned long ulMin, unsigned long ulMax,
                  unsigned long& ulNumber) {
-    int nBase = 10;
-    if (bHex && strText.size() > 2 && strText[0] == '0' &&
-        (strText[1] == 'x' || strText[1] == 'X')) {
-        nBase = 16;
-        strText.remove_prefix(2);
-    }
-    const auto IsDigit = [&](char c) {
-        return nBase == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
-                           : std::isdigit(static_cast<unsigned char>(c)) != 0;
-    };
-    if (strText.empty() || !std::all_of(strText.begin(), strText.end(), IsDigit)) {
+    std::uint64_t ullValue = 0;
+    if (!ParseNumberText(strText, bHex, ulMax, ullValue) || ullValue < ulMin) {
         return false;
     }
-    const std::string strDigits(strText);
-    errno = 0;
-    const unsigned long ulValue = std::strtoul(strDigits.c_str(), nullptr, nBase);
-    if (errno != 0 || ulValue < ulMin || ulValue > ulMax) {
-        return false;
-    }
-    ulNumber = ulValue;
+    ulNumber = static_cast<unsigned long>(ullValue);
     return true;
 }
 

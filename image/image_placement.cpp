@@ -1,8 +1,6 @@
 #include "image/image_placement.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
+#include <string_view>
 
 #include "platform/text_format.h"
 
@@ -47,28 +45,16 @@ std::string OffsetText(std::int64_t llOffset) {
 }
 
 bool ParseOffset(const std::string& strText, std::int64_t& llOffset) {
-    std::size_t nAt = 0;
-    const bool bNegative = !strText.empty() && strText[0] == '-';
-    if (!strText.empty() && (strText[0] == '-' || strText[0] == '+')) {
-        nAt = 1;
+    std::string_view strDigits = strText;
+    const bool bNegative = strDigits.starts_with('-');
+    if (bNegative || strDigits.starts_with('+')) {
+        strDigits.remove_prefix(1);
     }
-    int nBase = 10;
-    if (strText.compare(nAt, 2, "0x") == 0 || strText.compare(nAt, 2, "0X") == 0) {
-        nBase = 16;
-        nAt += 2;
-    }
-    // strtoull would take blanks and a second sign; only digits may follow.
-    if (nAt >= strText.size() || !std::isxdigit(static_cast<unsigned char>(strText[nAt])) ||
-        (nBase == 10 && !std::isdigit(static_cast<unsigned char>(strText[nAt])))) {
+    std::uint64_t ullMagnitude = 0;
+    if (!ParseNumberText(strDigits, true, LAST_ADDRESS, ullMagnitude)) {
         return false;
     }
-    char* pszEnd = nullptr;
-    errno = 0;
-    const unsigned long long ullValue = std::strtoull(strText.c_str() + nAt, &pszEnd, nBase);
-    if (*pszEnd != '\0' || errno != 0 || ullValue > static_cast<std::uint64_t>(LAST_ADDRESS)) {
-        return false;
-    }
-    llOffset =
-        bNegative ? -static_cast<std::int64_t>(ullValue) : static_cast<std::int64_t>(ullValue);
+    llOffset = bNegative ? -static_cast<std::int64_t>(ullMagnitude)
+                         : static_cast<std::int64_t>(ullMagnitude);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "session/port_options.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -16,29 +16,11 @@ namespace {
 // Hexadecimal with 0x or 0X, or decimal, from 0 to dwMax; nothing else (no sign, no
 // blanks).
 bool ParseNumber(std::string_view strText, DWORD dwMax, DWORD& dwNumber) {
-    unsigned uRadix = 10;
-    if (strText.size() > 2 && strText[0] == '0' && (strText[1] == 'x' || strText[1] == 'X')) {
-        uRadix = 16;
-        strText.remove_prefix(2);
-    }
-    if (strText.empty()) {
+    std::uint64_t ullNumber = 0;
+    if (!ParseNumberText(strText, true, dwMax, ullNumber)) {
         return false;
     }
-    unsigned long ulValue = 0;
-    for (const char c : strText) {
-        const int nDigit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                           : uRadix == 16 && std::isxdigit(static_cast<unsigned char>(c))
-                               ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
-                               : -1;
-        if (nDigit < 0) {
-            return false;
-        }
-        ulValue = ulValue * uRadix + static_cast<unsigned long>(nDigit);
-        if (ulValue > dwMax) {
-            return false;
-        }
-    }
-    dwNumber = static_cast<DWORD>(ulValue);
+    dwNumber = static_cast<DWORD>(ullNumber);
     return true;
 }
 

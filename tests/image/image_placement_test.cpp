@@ -109,6 +109,7 @@ TEST(ImagePlacementTest, OffsetTexts) {
         {"--5", false, 0},
         {"-+5", false, 0},
         {"0x-5", false, 0},
+        {"0x0x5", false, 0},
         {"5 ", false, 0},
     };
     for (const auto& c : cases) {
