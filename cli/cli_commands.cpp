@@ -33,14 +33,19 @@ std::string OperandName(const std::string& strFile) {
     return strFile == "-" ? "standard input" : strFile;
 }
 
+// "e000-ffff".
+std::string RangeText(DWORD dwLowest, DWORD dwHighest) {
+    return FormatText("%lx-%lx", static_cast<unsigned long>(dwLowest),
+                      static_cast<unsigned long>(dwHighest));
+}
+
 // "8192 bytes at e000-ffff", or "0 bytes".
 std::string HeldText(const HeldExtent& extent) {
     if (extent.nBytes == 0) {
         return "0 bytes";
     }
-    return FormatText("%zu bytes at %lx-%lx", extent.nBytes,
-                      static_cast<unsigned long>(extent.dwLowest),
-                      static_cast<unsigned long>(extent.dwHighest));
+    return FormatText("%zu bytes at %s", extent.nBytes,
+                      RangeText(extent.dwLowest, extent.dwHighest).c_str());
 }
 
 // The addresses between the lowest and the highest held that hold no byte.
@@ -60,8 +65,8 @@ std::string UnderstoodText(const std::string& strName, const ImageFileContents& 
     const ImagePlacement& placement = options.placement;
     if (!placement.IsIdentity() && !placed.IsEmpty()) {
         strText += placement.uSplitWays > 1 ? FormatText(", %zu of them", placed.ByteCount()) : ",";
-        strText += FormatText(" placed at %lx-%lx", static_cast<unsigned long>(placed.Lowest()),
-                              static_cast<unsigned long>(placed.Highest()));
+        strText +=
+            FormatText(" placed at %s", RangeText(placed.Lowest(), placed.Highest()).c_str());
     }
     if (const std::size_t nGaps = GapBytes(placed); options.fill && nGaps > 0) {
         strText += FormatText(", %zu gap byte%s filled with %x", nGaps, nGaps == 1 ? "" : "s",
@@ -74,17 +79,17 @@ std::string UnderstoodText(const std::string& strName, const ImageFileContents& 
 // they would fit.
 std::string OutsideText(const std::string& strName, const ImageFileContents& contents,
                         const ImagePlacement& placement, WORD wType) {
-    std::string strText = FormatText("%s: data at %lx-%lx", strName.c_str(),
-                                     static_cast<unsigned long>(contents.fileExtent.dwLowest),
-                                     static_cast<unsigned long>(contents.fileExtent.dwHighest));
+    std::string strText =
+        FormatText("%s: data at %s", strName.c_str(),
+                   RangeText(contents.fileExtent.dwLowest, contents.fileExtent.dwHighest).c_str());
     if (!contents.bPlaced) {
         return strText + FormatText(" would lie outside the addresses 0-ffffffff after --offset=%s",
                                     OffsetText(placement.llOffset).c_str());
     }
     const CHeldBytes& placed = contents.placedBytes;
     if (!placement.IsIdentity()) {
-        strText += FormatText(" (placed at %lx-%lx)", static_cast<unsigned long>(placed.Lowest()),
-                              static_cast<unsigned long>(placed.Highest()));
+        strText +=
+            FormatText(" (placed at %s)", RangeText(placed.Lowest(), placed.Highest()).c_str());
     }
     const DWORD dwLastAddress = DeviceLastAddress(wType);
     strText += FormatText(" lies outside the %s (0-%lx)", ChipTypeName(wType),
@@ -257,13 +262,11 @@ bool SumFile(const CliOptions& options, const std::string& strFile, std::FILE* p
     if (!placed.IsEmpty()) {
         const std::uint64_t ullSpan = std::uint64_t{placed.Highest()} - placed.Lowest() + 1;
         if (ullSpan > IMAGE_BUFFER_SIZE) {
-            strError = FormatText(
-                "%s: data at %lx-%lx spans %llu addresses, more than an image "
-                "of %lu",
-                strName.c_str(), static_cast<unsigned long>(placed.Lowest()),
-                static_cast<unsigned long>(placed.Highest()),
-                static_cast<unsigned long long>(ullSpan),
-                static_cast<unsigned long>(IMAGE_BUFFER_SIZE));
+            strError =
+                FormatText("%s: data at %s spans %llu addresses, more than an image of %lu",
+                           strName.c_str(), RangeText(placed.Lowest(), placed.Highest()).c_str(),
+                           static_cast<unsigned long long>(ullSpan),
+                           static_cast<unsigned long>(IMAGE_BUFFER_SIZE));
             return false;
         }
         bytes.resize(ullSpan);
@@ -322,8 +325,7 @@ std::string ChecksumText(std::span<const BYTE> bytes, DWORD dwFirst) {
     const std::string strCount =
         dwFirst == 0
             ? FormatText("%zu bytes", bytes.size())
-            : FormatText("%zu bytes at %lx-%lx", bytes.size(), static_cast<unsigned long>(dwFirst),
-                         static_cast<unsigned long>(dwFirst + bytes.size() - 1));
+            : HeldText({bytes.size(), dwFirst, static_cast<DWORD>(dwFirst + bytes.size() - 1)});
     return FormatText("%s, sum %04x, crc32 %08lx", strCount.c_str(), ImageByteSum(bytes),
                       static_cast<unsigned long>(ImageCrc32(bytes)));
 }
