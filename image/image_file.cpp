@@ -102,7 +102,8 @@ std::size_t RawLimit(const ImageFileOptions& options) {
     return std::size_t{IMAGE_BUFFER_SIZE} * options.placement.uSplitWays;
 }
 
-enum class Decoding { Decoded, TooLarge, Damaged };
+// How far a file got on its way to its bytes.
+enum class ReadOutcome { Passed, Unreadable, TooLarge, Damaged };
 
 // A file on its way from the disk to the bytes it holds: opened, read, decoded.
 class CImageFileReader {
@@ -114,78 +115,33 @@ class CImageFileReader {
                        ? options.format
                        : ImageFormatOfExtension(strPath)) {}
 
-    COpenedImageFile& File() { return m_file; }
-
-    // Whether the file's length alone shows that it holds no image: a raw file longer than
-    // the raw limit, any other longer than a record file may be.
-    bool IsTooLong() const { return m_file.Length() > Limit(m_format); }
-
-    // Reads the stream to its end, or to one byte past the most that its format allows. A
-    // file's length is known: its bytes and the read that finds the end fit at once. A
-    // stream's grow a piece at a time. False with nError set on a read error.
-    bool Read(int& nError) {
-        const std::size_t nLimit = Limit(m_format) + 1;
-        m_strContents.reserve(std::min(nLimit, std::max(m_file.Length() + 1, READ_CHUNK_BYTES)));
-        while (m_strContents.size() < nLimit) {
-            if (m_strContents.size() == m_strContents.capacity()) {
-                m_strContents.reserve(std::min(nLimit, 2 * m_strContents.capacity()));
-            }
-            const std::size_t nHeld = m_strContents.size();
-            const std::size_t nWanted = std::min(m_strContents.capacity(), nLimit) - nHeld;
-            m_strContents.resize(nHeld + nWanted);
-            int nReadError = 0;
-            const std::size_t nRead =
-                ReadInput(m_file.Stream(), m_strContents.data() + nHeld, nWanted, nReadError);
-            m_strContents.resize(nHeld + nRead);
-            if (nReadError != 0) {
-                nError = nReadError;
-                return false;
-            }
-            if (nRead < nWanted) {
-                break;
-            }
+    // Opens the file. Its length alone shows a file too large: a raw file longer than the
+    // raw limit, any other longer than a record file may be.
+    ReadOutcome Open() {
+        if (!m_file.IsReadable()) {
+            m_pszFailure = "cannot open";
+            m_nError = m_file.Error();
+            return ReadOutcome::Unreadable;
         }
-        return true;
+        return m_file.Length() > Limit() ? ReadOutcome::TooLarge : ReadOutcome::Passed;
     }
 
-    // Decodes what was read into contents and places the bytes; damage says where a
-    // record file is wrong.
-    Decoding Decode(ImageFileContents& contents, ImageTextError& damage) {
-        contents = ImageFileContents();
-        contents.format = m_format.value_or(DetectImageFormat(m_strContents));
-        if (m_strContents.size() > Limit(contents.format)) {
-            return Decoding::TooLarge;
-        }
-        std::optional<CHeldBytes> bytes;
-        switch (contents.format) {
-            case ImageFormat::Raw: {
-                bytes.emplace();
-                DWORD dwUnused = 0;
-                bytes->Put(0,
-                           std::span(reinterpret_cast<const BYTE*>(m_strContents.data()),
-                                     m_strContents.size()),
-                           dwUnused);
-                break;
-            }
-            case ImageFormat::IntelHex:
-                bytes = ParseIntelHex(m_strContents, damage, contents.warnings);
-                break;
-            case ImageFormat::SRecord:
-                bytes = ParseSRecord(m_strContents, damage, contents.warnings);
-                break;
-        }
-        if (!bytes) {
-            return Decoding::Damaged;
-        }
-        // The text is not needed any more: its memory goes before the placement takes more.
-        std::string().swap(m_strContents);
-        contents.fileExtent = bytes->Extent();
-        if (m_options.placement.IsIdentity()) {
-            contents.placedBytes = std::move(*bytes);
-        } else {
-            contents.bPlaced = PlaceHeldBytes(*bytes, m_options.placement, contents.placedBytes);
-        }
-        return Decoding::Decoded;
+    // Reads the opened file and decodes it into contents, the bytes placed.
+    ReadOutcome ReadAndDecode(ImageFileContents& contents) {
+        return Read() ? Decode(contents) : ReadOutcome::Unreadable;
+    }
+
+    // Why the file could not be opened or read: "cannot read fw.hex: Is a directory".
+    std::string UnreadableText(const std::string& strName) const {
+        return ReasonText(m_pszFailure, strName, m_nError);
+    }
+    // Where a damaged record file is wrong.
+    const ImageTextError& Damage() const { return m_damage; }
+    // The format the options or the name give, once decoded the file's; none: not known.
+    std::optional<ImageFormat> Format() const { return m_format; }
+    // The most bytes a file of that format may have; one not known may be a record file.
+    std::size_t Limit() const {
+        return m_format == ImageFormat::Raw ? RawLimit(m_options) : MAX_RECORD_FILE_BYTES;
     }
 
     // The length to report for a file too large: a file's own, or, for a stream, what it
@@ -205,21 +161,82 @@ class CImageFileReader {
         return nLength;
     }
 
-    // The format the options or the file's name give; none: the contents decide.
-    std::optional<ImageFormat> KnownFormat() const { return m_format; }
-
-    // The most bytes a file of the format may have; a file of unknown format may be a
-    // record file.
-    std::size_t Limit(std::optional<ImageFormat> format) const {
-        return format == ImageFormat::Raw ? RawLimit(m_options) : MAX_RECORD_FILE_BYTES;
+  private:
+    // Reads the stream to its end, or to one byte past the most that its format allows. A
+    // file's length is known: its bytes and the read that finds the end fit at once. A
+    // stream's grow a piece at a time. False with m_nError set on a read error.
+    bool Read() {
+        const std::size_t nLimit = Limit() + 1;
+        m_strContents.reserve(std::min(nLimit, std::max(m_file.Length() + 1, READ_CHUNK_BYTES)));
+        while (m_strContents.size() < nLimit) {
+            if (m_strContents.size() == m_strContents.capacity()) {
+                m_strContents.reserve(std::min(nLimit, 2 * m_strContents.capacity()));
+            }
+            const std::size_t nHeld = m_strContents.size();
+            const std::size_t nWanted = std::min(m_strContents.capacity(), nLimit) - nHeld;
+            m_strContents.resize(nHeld + nWanted);
+            const std::size_t nRead =
+                ReadInput(m_file.Stream(), m_strContents.data() + nHeld, nWanted, m_nError);
+            m_strContents.resize(nHeld + nRead);
+            if (m_nError != 0) {
+                m_pszFailure = "cannot read";
+                return false;
+            }
+            if (nRead < nWanted) {
+                break;
+            }
+        }
+        return true;
     }
 
-  private:
+    // Decodes what was read into contents and places the bytes.
+    ReadOutcome Decode(ImageFileContents& contents) {
+        contents = ImageFileContents();
+        contents.format = m_format.value_or(DetectImageFormat(m_strContents));
+        m_format = contents.format;
+        if (m_strContents.size() > Limit()) {
+            return ReadOutcome::TooLarge;
+        }
+        std::optional<CHeldBytes> bytes;
+        switch (contents.format) {
+            case ImageFormat::Raw: {
+                bytes.emplace();
+                DWORD dwUnused = 0;
+                bytes->Put(0,
+                           std::span(reinterpret_cast<const BYTE*>(m_strContents.data()),
+                                     m_strContents.size()),
+                           dwUnused);
+                break;
+            }
+            case ImageFormat::IntelHex:
+                bytes = ParseIntelHex(m_strContents, m_damage, contents.warnings);
+                break;
+            case ImageFormat::SRecord:
+                bytes = ParseSRecord(m_strContents, m_damage, contents.warnings);
+                break;
+        }
+        if (!bytes) {
+            return ReadOutcome::Damaged;
+        }
+        // The text is not needed any more: its memory goes before the placement takes more.
+        std::string().swap(m_strContents);
+        contents.fileExtent = bytes->Extent();
+        if (m_options.placement.IsIdentity()) {
+            contents.placedBytes = std::move(*bytes);
+        } else {
+            contents.bPlaced = PlaceHeldBytes(*bytes, m_options.placement, contents.placedBytes);
+        }
+        return ReadOutcome::Passed;
+    }
+
     COpenedImageFile m_file;
     const ImageFileOptions& m_options;
-    // The format the options or the file's name give; none: the contents decide.
     std::optional<ImageFormat> m_format;
     std::string m_strContents;
+    // What failed, "cannot open" or "cannot read", and the system's reason.
+    const char* m_pszFailure = "";
+    int m_nError = 0;
+    ImageTextError m_damage;
 };
 
 // The placed bytes into the image from address 0 on: erased below the lowest, byGap in the
@@ -304,44 +321,37 @@ ImageOpenResult LoadImageFileAs(const std::string& strPath, const ImageFileOptio
     const std::string strName = NameOf(strPath, options, false);
 
     CImageFileReader reader(strPath, options);
-    if (!reader.File().IsReadable()) {
-        return Refuse(ImageOpenResult::Failed, CannotOpenText(strPath),
-                      ReasonText("cannot open", strName, reader.File().Error()));
+    std::optional<CImageLock> image;
+    ReadOutcome outcome = reader.Open();
+    if (outcome == ReadOutcome::Passed) {
+        image.emplace();
+        if (image->Bytes() == nullptr) {
+            return Refuse(ImageOpenResult::Failed, "bufferaccess failed..!", "");
+        }
+        // The bytes reach the image only once the whole file has been read, decoded and
+        // placed: a read error half way must not leave the former image partly overwritten
+        // under its old length.
+        host.BeginWaitCursor();
+        outcome = reader.ReadAndDecode(contents);
+        host.EndWaitCursor();
     }
-    if (reader.IsTooLong()) {
-        return Refuse(ImageOpenResult::Failed, TooLargeText(strPath, reader.File().Length()), "");
-    }
-
-    const CImageLock image;
-    if (image.Bytes() == nullptr) {
-        return Refuse(ImageOpenResult::Failed, "bufferaccess failed..!", "");
-    }
-    // The bytes reach the image only once the whole file has been read, decoded and
-    // placed: a read error half way must not leave the former image partly overwritten
-    // under its old length.
-    int nError = 0;
-    host.BeginWaitCursor();
-    const bool bRead = reader.Read(nError);
-    host.EndWaitCursor();
-    if (!bRead) {
-        return Refuse(ImageOpenResult::Failed, CannotOpenText(strPath),
-                      ReasonText("cannot read", strName, nError));
-    }
-    ImageTextError damage;
-    switch (reader.Decode(contents, damage)) {
-        case Decoding::TooLarge:
+    switch (outcome) {
+        case ReadOutcome::Passed:
+            break;
+        case ReadOutcome::Unreadable:
+            return Refuse(ImageOpenResult::Failed, CannotOpenText(strPath),
+                          reader.UnreadableText(strName));
+        case ReadOutcome::TooLarge:
             return Refuse(ImageOpenResult::Failed, TooLargeText(strPath, reader.TooLargeLength()),
                           "");
-        case Decoding::Damaged:
-            return Refuse(ImageOpenResult::Damaged, "", ImageTextErrorText(damage));
-        case Decoding::Decoded:
-            break;
+        case ReadOutcome::Damaged:
+            return Refuse(ImageOpenResult::Damaged, "", ImageTextErrorText(reader.Damage()));
     }
     const DWORD dwLastAddress = std::min(options.dwLastAddress, IMAGE_BUFFER_SIZE - 1);
     if (!contents.bPlaced || contents.placedBytes.Highest() > dwLastAddress) {
         return Refuse(ImageOpenResult::Outside, "", "");
     }
-    const std::size_t nLength = PutIntoImage(image.Bytes(), contents.placedBytes, options.byGap);
+    const std::size_t nLength = PutIntoImage(image->Bytes(), contents.placedBytes, options.byGap);
     if (pForm != nullptr) {
         pForm->SetStatusText(FormatText("%zu bytes", nLength));
         pForm->SetInfoText(g_strImagePath);
@@ -410,36 +420,27 @@ bool SaveImageFileAs(const std::string& strPath, const ImageFileOptions& options
 
 bool ReadImageFile(const std::string& strPath, const ImageFileOptions& options,
                    ImageFileContents& contents, std::string& strError) {
-    const std::string strName = NameOf(strPath, options, false);
     CImageFileReader reader(strPath, options);
-    if (!reader.File().IsReadable()) {
-        strError = ReasonText("cannot open", strName, reader.File().Error());
-        return false;
+    ReadOutcome outcome = reader.Open();
+    if (outcome == ReadOutcome::Passed) {
+        outcome = reader.ReadAndDecode(contents);
     }
-    const auto TooLarge = [&](std::optional<ImageFormat> format, std::size_t nLength) {
-        strError = FormatText(format == ImageFormat::Raw
-                                  ? "%s holds %zu bytes, more than an image of %zu"
-                                  : "%s holds %zu bytes, more than a record file of %zu",
-                              strName.c_str(), nLength, reader.Limit(format));
-        return false;
-    };
-    if (reader.IsTooLong()) {
-        return TooLarge(reader.KnownFormat(), reader.File().Length());
-    }
-    int nError = 0;
-    if (!reader.Read(nError)) {
-        strError = ReasonText("cannot read", strName, nError);
-        return false;
-    }
-    ImageTextError damage;
-    switch (reader.Decode(contents, damage)) {
-        case Decoding::TooLarge:
-            return TooLarge(contents.format, reader.TooLargeLength());
-        case Decoding::Damaged:
-            strError = FormatImageTextError(strName, damage);
-            return false;
-        case Decoding::Decoded:
+    const std::string strName = NameOf(strPath, options, false);
+    switch (outcome) {
+        case ReadOutcome::Passed:
+            return true;
+        case ReadOutcome::Unreadable:
+            strError = reader.UnreadableText(strName);
+            break;
+        case ReadOutcome::TooLarge:
+            strError = FormatText(reader.Format() == ImageFormat::Raw
+                                      ? "%s holds %zu bytes, more than an image of %zu"
+                                      : "%s holds %zu bytes, more than a record file of %zu",
+                                  strName.c_str(), reader.TooLargeLength(), reader.Limit());
+            break;
+        case ReadOutcome::Damaged:
+            strError = FormatImageTextError(strName, reader.Damage());
             break;
     }
-    return true;
+    return false;
 }
