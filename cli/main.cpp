@@ -88,6 +88,28 @@ std::unique_ptr<CPortSession> OpenSession(const CliOptions& options) {
     return pSession;
 }
 
+// Closes the session as every run on the board ends: a chip file or trace that cannot be
+// written, or writes the protocol never makes, turn nCode into a failure.
+int CloseSession(CPortSession& session, int nCode) {
+    std::string strError;
+    if (!session.Close(strError)) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
+        if (nCode == EXIT_SUCCEEDED) {
+            nCode = EXIT_REFUSED;
+        }
+    }
+    // A run that broke the protocol proves nothing about the chip, whatever the operation
+    // found; only the status of a stopping signal says more.
+    if (const std::string strViolations = session.ProtocolViolationReport();
+        !strViolations.empty()) {
+        std::fprintf(stderr, "morvex-cli: %s\n", strViolations.c_str());
+        if (nCode < EXIT_REFUSED) {
+            nCode = EXIT_REFUSED;
+        }
+    }
+    return nCode;
+}
+
 int RunOnBoard(const CliOptions& options) {
     SelectType(options.wType);
     if (options.bLpt2) {
@@ -101,7 +123,7 @@ int RunOnBoard(const CliOptions& options) {
     }
     if (const char* pszFailure = AllocateImageBuffer()) {
         std::fprintf(stderr, "%s\n", pszFailure);
-        return EXIT_REFUSED;
+        return WithStopSignal(CloseSession(*pSession, EXIT_REFUSED));
     }
 
     // While standard output carries the image that is read, the texts go to standard error.
@@ -126,22 +148,7 @@ int RunOnBoard(const CliOptions& options) {
         std::fprintf(stderr, "morvex-cli: %s: stopped at address %lx, control lines idle\n",
                      StopSignalName(nSignal).c_str(), static_cast<unsigned long>(g_dwAddress));
     }
-    std::string strError;
-    if (!pSession->Close(strError)) {
-        std::fprintf(stderr, "morvex-cli: %s\n", strError.c_str());
-        if (nCode == EXIT_SUCCEEDED) {
-            nCode = EXIT_REFUSED;
-        }
-    }
-    // A run that broke the protocol proves nothing about the chip, whatever the operation
-    // found; only the status of a stopping signal says more.
-    if (const std::string strViolations = pSession->ProtocolViolationReport();
-        !strViolations.empty()) {
-        std::fprintf(stderr, "morvex-cli: %s\n", strViolations.c_str());
-        if (nCode < EXIT_REFUSED) {
-            nCode = EXIT_REFUSED;
-        }
-    }
+    nCode = CloseSession(*pSession, nCode);
     ReleaseImageBuffer();
     return WithStopSignal(nCode);
 }
