@@ -98,8 +98,11 @@ bool TemporaryNameFits(int nFolder) {
 
 // Creates a new file in the folder, under the target's name (cut short where the
 // filesystem's names must be shorter) and a random part, never through a link. The
-// descriptor (read and write), or -1 with errno set.
+// descriptor (read and write) with strTemp naming the file, or -1 with errno set and
+// strTemp empty: a name tried in vain may be another program's file, which nobody here may
+// remove.
 int CreateTemporary(int nFolder, const std::string& strName, mode_t mode, std::string& strTemp) {
+    strTemp.clear();
     const std::size_t nNameMax = NameMax(nFolder);
     if (nNameMax <= RANDOM_PART) {
         errno = ENAMETOOLONG;
@@ -107,11 +110,15 @@ int CreateTemporary(int nFolder, const std::string& strName, mode_t mode, std::s
     }
     const std::string strStem = strName.substr(0, std::min(strName.size(), nNameMax - RANDOM_PART));
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
-        strTemp = strStem + RandomPart();
-        const int nFd = ::openat(nFolder, strTemp.c_str(),
+        std::string strTry = strStem + RandomPart();
+        const int nFd = ::openat(nFolder, strTry.c_str(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (nFd >= 0 || errno != EEXIST) {
+        if (nFd >= 0) {
+            strTemp = std::move(strTry);
             return nFd;
+        }
+        if (errno != EEXIST) {
+            return -1;
         }
     }
     return -1;

@@ -136,18 +136,24 @@ std::wstring RandomPart() {
 
 // Creates a new file in strFolder under the target's name (cut short where names must be
 // shorter) and a random part; CREATE_NEW never opens what is already there. The handle
-// (read and write), or none with the system's error.
+// (read and write) with strTemporary naming the file, or none with the system's error and
+// strTemporary empty: a name tried in vain may be another program's file, which nobody
+// here may delete.
 CHandle CreateTemporary(const std::wstring& strFolder, const std::wstring& strName,
                         std::wstring& strTemporary, DWORD& dwError) {
+    strTemporary.clear();
     const std::wstring strStem = strName.substr(0, NAME_MAX_UNITS - RANDOM_PART);
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
-        strTemporary = strFolder + strStem + RandomPart();
-        CHandle file(::CreateFileW(strTemporary.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
+        std::wstring strTry = strFolder + strStem + RandomPart();
+        CHandle file(::CreateFileW(strTry.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         dwError = ::GetLastError();
-        if (file.IsOpen() || dwError != ERROR_FILE_EXISTS) {
+        if (file.IsOpen()) {
+            strTemporary = std::move(strTry);
             return file;
+        }
+        if (dwError != ERROR_FILE_EXISTS) {
+            return CHandle();
         }
     }
     return CHandle();
