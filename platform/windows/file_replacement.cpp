@@ -136,17 +136,18 @@ std::wstring RandomPart() {
 
 // Creates a new file in strFolder under the target's name (cut short where names must be
 // shorter) and a random part; CREATE_NEW never opens what is already there. The handle
-// (read and write) with strTemporary naming the file, or none with the system's error and
-// strTemporary empty: a name tried in vain may be another program's file, which nobody
-// here may delete.
+// (read, write and delete) with strTemporary naming the file, or none with the system's
+// error and strTemporary empty: a name tried in vain may be another program's file, which
+// nobody here may delete.
 CHandle CreateTemporary(const std::wstring& strFolder, const std::wstring& strName,
                         std::wstring& strTemporary, DWORD& dwError) {
     strTemporary.clear();
     const std::wstring strStem = strName.substr(0, NAME_MAX_UNITS - RANDOM_PART);
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
         std::wstring strTry = strFolder + strStem + RandomPart();
-        CHandle file(::CreateFileW(strTry.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CHandle file(::CreateFileW(strTry.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
         dwError = ::GetLastError();
         if (file.IsOpen()) {
             strTemporary = std::move(strTry);
@@ -207,30 +208,23 @@ class CSecurity {
     bool m_bKnown;
 };
 
-// Whether a new file renamed into the place of this one would be the same file in all but
-// its contents: plain attributes, one link, and the security descriptor that a new file in
-// the folder gets, which a new file there shows (so a folder that takes no new file keeps
-// the file in place too).
-bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strName,
-                         const std::wstring& strTarget) {
+// Whether the new file hNew, made beside the target, renamed into the target's place would
+// be the same file in all but its contents: plain attributes, one link, and the security
+// descriptor that a new file in the folder gets, as hNew shows it.
+bool RenameKeepsIdentity(HANDLE hNew, const std::wstring& strTarget) {
     const CHandle file(::CreateFileW(strTarget.c_str(), READ_CONTROL, SHARE_ALL, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.IsOpen() || ::GetFileInformationByHandle(file.Get(), &information) == 0 ||
-        (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) != 0 ||
-        information.nNumberOfLinks != 1) {
-        return false;
-    }
-    std::wstring strProbe;
-    DWORD dwError = 0;
-    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
-    if (!probe.IsOpen()) {
-        return false;
-    }
-    const bool bSameSecurity = CSecurity(probe.Get()) == CSecurity(file.Get());
-    probe.Reset();
-    ::DeleteFileW(strProbe.c_str());
-    return bSameSecurity;
+    return file.IsOpen() && ::GetFileInformationByHandle(file.Get(), &information) != 0 &&
+           (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) == 0 &&
+           information.nNumberOfLinks == 1 && CSecurity(hNew) == CSecurity(file.Get());
+}
+
+// Marks a file this process created to go once its last handle closes: through the handle,
+// so that no name that meanwhile leads elsewhere is deleted. The handle needs DELETE access.
+void DeleteWhenClosed(HANDLE hFile) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ::SetFileInformationByHandle(hFile, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // A device, a console, NUL or a pipe: written directly.
@@ -303,31 +297,21 @@ bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nEr
         strFound = FullPathOf(strPath);
     }
     if (bCreated) {
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
-                                     sizeof disposition);
+        DeleteWhenClosed(file.Get());
     }
     return true;
 }
 
-// Where the complete copy of an in-place write goes: beside the file when its folder takes
-// a new file, else in the user's temp folder.
-CHandle CreateCompleteCopy(const std::wstring& strFolder, const std::wstring& strName,
-                           std::wstring& strTemporary) {
-    DWORD dwError = 0;
-    CHandle copy = CreateTemporary(strFolder, strName, strTemporary, dwError);
-    if (copy.IsOpen()) {
-        return copy;
-    }
+// Where the complete copy of an in-place write goes when the file's folder takes no new
+// file: the user's temp folder. When it has none, dwError keeps the error it held.
+CHandle CreateCopyInTempFolder(const std::wstring& strName, std::wstring& strTemporary,
+                               DWORD& dwError) {
     std::array<wchar_t, MAX_PATH + 1> temp{};
     const DWORD dwLength = ::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
-    if (dwLength > 0 && dwLength < temp.size()) {
-        copy = CreateTemporary(std::wstring(temp.data(), dwLength), strName, strTemporary, dwError);
+    if (dwLength == 0 || dwLength >= temp.size()) {
+        return CHandle();
     }
-    if (!copy.IsOpen()) {
-        ::SetLastError(dwError);
-    }
-    return copy;
+    return CreateTemporary(std::wstring(temp.data(), dwLength), strName, strTemporary, dwError);
 }
 
 }  // namespace
@@ -380,27 +364,33 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
         nError = ErrnoOf(::GetLastError());
         return false;
     }
-    if (existing.IsOpen() &&
-        (IsDevice(existing.Get()) || !RenameKeepsIdentity(strFolder, strName, strTarget))) {
-        // Written directly or in place: opened for writing as the write will open it, so
-        // that the system's checks decide now.
-        const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.IsOpen()) {
-            nError = ErrnoOf(::GetLastError());
-            return false;
+    if (!existing.IsOpen() || !IsDevice(existing.Get())) {
+        // The new file a save makes beside the file, made once and gone when closed: for a
+        // file that is there, it tells whether the save renames or writes in place.
+        std::wstring strProbe;
+        DWORD dwError = 0;
+        const CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
+        const bool bRenameKeepsIdentity =
+            probe.IsOpen() && existing.IsOpen() && RenameKeepsIdentity(probe.Get(), strTarget);
+        if (probe.IsOpen()) {
+            DeleteWhenClosed(probe.Get());
         }
-        return true;
+        if (!existing.IsOpen() || bRenameKeepsIdentity) {
+            if (!probe.IsOpen()) {
+                nError = ErrnoOf(dwError);
+                return false;
+            }
+            return true;
+        }
     }
-    std::wstring strProbe;
-    DWORD dwError = 0;
-    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
-    if (!probe.IsOpen()) {
-        nError = ErrnoOf(dwError);
+    // Written directly or in place: opened for writing as the write will open it, so that
+    // the system's checks decide now.
+    const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        nError = ErrnoOf(::GetLastError());
         return false;
     }
-    probe.Reset();
-    ::DeleteFileW(strProbe.c_str());
     return true;
 }
 
@@ -439,18 +429,25 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
         m_mode = WriteMode::Direct;
         stream.Reset(::CreateFileW(work.strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    } else if (existing.IsOpen() && !bIsLink &&
-               !RenameKeepsIdentity(strFolder, strName, work.strTarget)) {
-        m_mode = WriteMode::InPlace;
-        work.target.Reset(::CreateFileW(
-            work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-            FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (work.target.IsOpen()) {
-            stream = CreateCompleteCopy(strFolder, strName, work.strTemporary);
-        }
     } else {
-        m_mode = WriteMode::Rename;
+        // One new file beside the target: renamed into its place where that keeps what the
+        // file is, else the complete copy of an in-place write (a folder that takes no new
+        // file keeps the file in place too).
         stream = CreateTemporary(strFolder, strName, work.strTemporary, dwError);
+        m_mode = WriteMode::Rename;
+        if (existing.IsOpen() && !bIsLink &&
+            !(stream.IsOpen() && RenameKeepsIdentity(stream.Get(), work.strTarget))) {
+            m_mode = WriteMode::InPlace;
+            work.target.Reset(::CreateFileW(
+                work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!work.target.IsOpen()) {
+                dwError = ::GetLastError();
+                stream.Reset();
+            } else if (!stream.IsOpen()) {
+                stream = CreateCopyInTempFolder(strName, work.strTemporary, dwError);
+            }
+        }
     }
     if (!stream.IsOpen() && dwError == ERROR_SUCCESS) {
         dwError = ::GetLastError();
@@ -458,6 +455,9 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
     m_pStream = stream.IsOpen() ? StreamOf(stream, _O_RDWR, "w+b") : nullptr;
     if (m_pStream == nullptr) {
         nError = stream.IsOpen() ? errno : ErrnoOf(dwError);
+        // Closed first: the new file is deleted by its name, which an open handle that
+        // shares no deletion keeps.
+        stream.Reset();
         Discard();
         return false;
     }
