@@ -105,17 +105,13 @@ void WriteThroughDriver(void* ppfnWrite, WORD wPhysical, BYTE byValue) {
 }
 
 bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strError) {
+    std::string strReason;
     for (const PhysicalPort& port : m_ports.Ports()) {
-        if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
-            strError = FormatText(
-                "cannot open %s at physical base 0x%X for direct I/O: no such port: its control "
-                "register would lie beyond port 0xFFFF; run with --simulate to use the simulated "
-                "programmer board",
-                port.pszName, port.wPhysical);
+        if (!FitsPortSpace(port, strReason)) {
+            strError = PortOpenError(port, strReason);
             return false;
         }
     }
-    std::string strReason;
     m_hLibrary = LoadDriver(strDriver, strReason);
     if (m_hLibrary != nullptr) {
         m_pfnWrite = reinterpret_cast<PortWriteCall>(
@@ -134,8 +130,7 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
     if (strReason.empty()) {
         return true;
     }
-    strError = "cannot open " + m_ports.Names(" and ") + " for direct I/O: " + strReason +
-               "; run with --simulate to use the simulated programmer board";
+    strError = PortsOpenError(m_ports, strReason);
     return false;
 }
 
