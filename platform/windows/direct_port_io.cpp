@@ -8,6 +8,7 @@
 
 #include "platform/physical_ports.h"
 #include "platform/text_format.h"
+#include "platform/windows/windows_files.h"
 #include "platform/windows/windows_text.h"
 
 // Direct I/O on Windows goes through a port driver library: a DLL that exports
@@ -41,12 +42,7 @@ HMODULE LoadDriver(const std::string& strDriver, std::string& strReason) {
         }
         return hLibrary;
     }
-    wchar_t szFull[MAX_PATH * 4];
-    const std::wstring strWide = WideText(strDriver);
-    const DWORD dwLength = ::GetFullPathNameW(strWide.c_str(), std::size(szFull), szFull, nullptr);
-    const wchar_t* pszPath =
-        dwLength > 0 && dwLength < std::size(szFull) ? szFull : strWide.c_str();
-    hLibrary = ::LoadLibraryExW(pszPath, nullptr,
+    hLibrary = ::LoadLibraryExW(FullPathOf(WideText(strDriver)).c_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (hLibrary == nullptr) {
         strReason = FormatText("cannot load the port driver library %s: %s", strDriver.c_str(),

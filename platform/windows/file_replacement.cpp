@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/windows/windows_files.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
@@ -25,41 +26,6 @@ constexpr std::size_t NAME_MAX_UNITS = 255;
 // system, compressed, encrypted, sparse, a link) is not what a new file would be.
 constexpr DWORD PLAIN_ATTRIBUTES =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-class CHandle {
-  public:
-    CHandle() = default;
-    explicit CHandle(HANDLE hHandle) : m_hHandle(hHandle) {}
-    CHandle(CHandle&& other) noexcept : m_hHandle(other.Release()) {}
-    CHandle& operator=(CHandle&& other) noexcept {
-        if (this != &other) {
-            Reset(other.Release());
-        }
-        return *this;
-    }
-    CHandle(const CHandle&) = delete;
-    CHandle& operator=(const CHandle&) = delete;
-    ~CHandle() { Reset(); }
-
-    HANDLE Get() const { return m_hHandle; }
-    bool IsOpen() const { return m_hHandle != INVALID_HANDLE_VALUE; }
-    HANDLE Release() {
-        const HANDLE hHandle = m_hHandle;
-        m_hHandle = INVALID_HANDLE_VALUE;
-        return hHandle;
-    }
-    void Reset(HANDLE hHandle = INVALID_HANDLE_VALUE) {
-        if (IsOpen()) {
-            ::CloseHandle(m_hHandle);
-        }
-        m_hHandle = hHandle;
-    }
-
-  private:
-    HANDLE m_hHandle = INVALID_HANDLE_VALUE;
-};
-
 // The folder part and the last name of a path, split at its last \ or /: "a\b" gives "a\"
 // and "b", "b" gives "" and "b". Nothing is resolved.
 void SplitPath(const std::wstring& strPath, std::wstring& strFolder, std::wstring& strName) {
@@ -96,21 +62,6 @@ std::wstring SystemPathOf(HANDLE hFile) {
     }
     strPath.resize(dwLength);
     return WithoutLongPrefix(strPath);
-}
-
-// The path made absolute, dot folders resolved; nothing is followed.
-std::wstring FullPathOf(const std::wstring& strPath) {
-    std::array<wchar_t, 32768> full{};
-    const DWORD dwLength =
-        ::GetFullPathNameW(strPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    return dwLength > 0 && dwLength < full.size() ? std::wstring(full.data(), dwLength) : strPath;
-}
-
-// Opens what a path names for asking only (no access to its contents), links followed by
-// the system; folders open too.
-CHandle OpenForAsking(const std::wstring& strPath, DWORD dwFlags = 0) {
-    return CHandle(::CreateFileW(strPath.c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | dwFlags, nullptr));
 }
 
 bool IsMissing(DWORD dwError) {
@@ -227,11 +178,6 @@ void DeleteWhenClosed(HANDLE hFile) {
     ::SetFileInformationByHandle(hFile, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// A device, a console, NUL or a pipe: written directly.
-bool IsDevice(HANDLE hFile) {
-    return ::GetFileType(hFile) != FILE_TYPE_DISK;
-}
-
 // A C stream on a handle of the system: the handle then belongs to the stream.
 std::FILE* StreamOf(CHandle& file, int nFlags, const char* pszMode) {
     const int nFd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), nFlags | _O_BINARY);
@@ -292,7 +238,7 @@ bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nEr
         nError = EISDIR;
         return false;
     }
-    strFound = IsDevice(file.Get()) ? strPath : SystemPathOf(file.Get());
+    strFound = IsDiskFile(file.Get()) ? SystemPathOf(file.Get()) : strPath;
     if (strFound.empty()) {
         strFound = FullPathOf(strPath);
     }
@@ -364,7 +310,7 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
         nError = ErrnoOf(::GetLastError());
         return false;
     }
-    if (!existing.IsOpen() || !IsDevice(existing.Get())) {
+    if (!existing.IsOpen() || IsDiskFile(existing.Get())) {
         // The new file a save makes beside the file, made once and gone when closed: for a
         // file that is there, it tells whether the save renames or writes in place.
         std::wstring strProbe;
@@ -425,7 +371,8 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
         nError = EISDIR;
         Discard();
         return false;
-    } else if (existing.IsOpen() && IsDevice(existing.Get())) {
+    } else if (existing.IsOpen() && !IsDiskFile(existing.Get())) {
+        // A device, a console, NUL or a pipe: written directly.
         m_mode = WriteMode::Direct;
         stream.Reset(::CreateFileW(work.strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
