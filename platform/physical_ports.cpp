@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::size_t MAX_CRASH_WRITES = 16;
 
+// "cannot open WHAT for direct I/O: REASON", pointing at the simulated board.
+std::string DirectIoOpenError(const std::string& strWhat, const std::string& strReason) {
+    return "cannot open " + strWhat + " for direct I/O: " + strReason +
+           "; run with --simulate to use the simulated programmer board";
+}
+
 struct CrashSequence {
     const CPhysicalPorts* pPorts = nullptr;
     const WORD* pwLogicalBase = nullptr;
@@ -68,6 +74,23 @@ std::string CPhysicalPorts::Names(const char* pszJoin) const {
         strNames += (strNames.empty() ? "" : pszJoin) + std::string(port.pszName);
     }
     return strNames;
+}
+
+bool FitsPortSpace(const PhysicalPort& port, std::string& strReason) {
+    if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
+        strReason = "no such port: its control register would lie beyond port 0xFFFF";
+        return false;
+    }
+    return true;
+}
+
+std::string PortOpenError(const PhysicalPort& port, const std::string& strReason) {
+    return DirectIoOpenError(FormatText("%s at physical base 0x%X", port.pszName, port.wPhysical),
+                             strReason);
+}
+
+std::string PortsOpenError(const CPhysicalPorts& ports, const std::string& strReason) {
+    return DirectIoOpenError(ports.Names(" and "), strReason);
 }
 
 void ArmCrashWrites(const CPhysicalPorts& ports, const WORD* pwLogicalBase,

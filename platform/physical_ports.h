@@ -43,6 +43,16 @@ class CPhysicalPorts {
     std::vector<PhysicalPort> m_ports;
 };
 
+// Whether every register of the port lies within the I/O space (ports 0 to 0xFFFF); false
+// with strReason saying why the port cannot be opened on any system.
+bool FitsPortSpace(const PhysicalPort& port, std::string& strReason);
+// What a back end says when it cannot open the port for direct I/O: the port, its physical
+// base and the reason, and where to turn instead.
+std::string PortOpenError(const PhysicalPort& port, const std::string& strReason);
+// The same where the reason is the system's way to the ports rather than one port's: the
+// ports' names.
+std::string PortsOpenError(const CPhysicalPorts& ports, const std::string& strReason);
+
 // What a crash leaves behind must not be the programming voltage: the handlers of a
 // system's crashes put the board's control lines idle, straight to the registers, with the
 // sequence kept here. One sequence at a time.

@@ -56,7 +56,8 @@ class CPortSessionChain : public CPortSession {
         m_pActive = nullptr;
         std::string strFailures;
         std::string strFailure;
-        if (m_bChipFileOpen && !m_chipFile.WriteBack(m_pBoard->ChipCells(), strFailure)) {
+        if (m_pBoard != nullptr && !m_options.strSimulatedChipFile.empty() &&
+            !m_chipFile.WriteBack(m_pBoard->ChipCells(), strFailure)) {
             strFailures = strFailure;
         }
         if (m_pTrace != nullptr && !m_pTrace->Close(strFailure)) {
@@ -82,7 +83,6 @@ class CPortSessionChain : public CPortSession {
                                  m_pBoard->ChipCells(), strError)) {
                 return false;
             }
-            m_bChipFileOpen = !m_options.strSimulatedChipFile.empty();
             pBackEnd = m_pBoard.get();
         }
         if (!m_options.strTraceFile.empty()) {
@@ -103,7 +103,6 @@ class CPortSessionChain : public CPortSession {
     std::unique_ptr<CDirectPortBackEnd> m_pDirect;
     std::unique_ptr<CTracePortBackEnd> m_pTrace;
     CChipFile m_chipFile;
-    bool m_bChipFileOpen = false;
     // The outermost back end once the files are open; null before and after, so that a
     // session that failed to open writes no chip file.
     CPortBackEnd* m_pActive = nullptr;

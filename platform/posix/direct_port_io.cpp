@@ -184,10 +184,11 @@ std::unique_ptr<CLinuxPortBackEnd> CLinuxPortBackEnd::Open(std::optional<WORD> w
 bool CLinuxPortBackEnd::OpenPort(const PhysicalPort& port, std::string& strError) {
     std::string strReason;
     int nError = 0;
-    if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
-        strReason = "no such port: its control register would lie beyond port 0xFFFF";
-    } else if (!m_system.IsRoot() &&
-               !IsParallelPortBase(m_system.ParportProcDir(), port.wPhysical)) {
+    if (!FitsPortSpace(port, strReason)) {
+        strError = PortOpenError(port, strReason);
+        return false;
+    }
+    if (!m_system.IsRoot() && !IsParallelPortBase(m_system.ParportProcDir(), port.wPhysical)) {
         // The capability opens every port of the machine; a user who is not root may use it
         // only on a parallel port, never to write to some other device's registers.
         strReason = FormatText(
@@ -220,9 +221,7 @@ bool CLinuxPortBackEnd::OpenPort(const PhysicalPort& port, std::string& strError
     if (strReason.empty()) {
         return true;
     }
-    strError = FormatText("cannot open %s at physical base 0x%X for direct I/O: %s", port.pszName,
-                          port.wPhysical, strReason.c_str());
-    strError += "; run with --simulate to use the simulated programmer board";
+    strError = PortOpenError(port, strReason);
     return false;
 }
 

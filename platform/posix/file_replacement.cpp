@@ -50,11 +50,20 @@ std::string ProcEntry(int nFd) {
 
 // The path under which the kernel knows an open file or folder: its /proc/self/fd entry.
 // Nothing is followed here; the kernel tells where the descriptor it opened leads. Empty
-// when it cannot tell.
+// with errno set when it cannot tell (ENOENT without /proc).
 std::string KernelPathOf(int nFd) {
     std::array<char, PATH_MAX> szPath{};
     const ssize_t nLength = ::readlink(ProcEntry(nFd).c_str(), szPath.data(), szPath.size());
-    if (nLength <= 0 || static_cast<std::size_t>(nLength) == szPath.size() || szPath[0] != '/') {
+    if (nLength < 0) {
+        return {};
+    }
+    if (static_cast<std::size_t>(nLength) == szPath.size()) {
+        errno = ENAMETOOLONG;
+        return {};
+    }
+    if (nLength == 0 || szPath[0] != '/') {
+        // Not a path in this process's file tree.
+        errno = ENOENT;
         return {};
     }
     return std::string(szPath.data(), static_cast<std::size_t>(nLength));
@@ -98,8 +107,11 @@ bool TemporaryNameFits(int nFolder) {
 
 // Creates a new file in the folder, under the target's name (cut short where the
 // filesystem's names must be shorter) and a random part, never through a link. The
-// descriptor (read and write), or -1 with errno set.
+// descriptor (read and write) with strTemp naming the file, or -1 with errno set and
+// strTemp empty: a name tried in vain may be another program's file, which nobody here may
+// remove.
 int CreateTemporary(int nFolder, const std::string& strName, mode_t mode, std::string& strTemp) {
+    strTemp.clear();
     const std::size_t nNameMax = NameMax(nFolder);
     if (nNameMax <= RANDOM_PART) {
         errno = ENAMETOOLONG;
@@ -107,11 +119,15 @@ int CreateTemporary(int nFolder, const std::string& strName, mode_t mode, std::s
     }
     const std::string strStem = strName.substr(0, std::min(strName.size(), nNameMax - RANDOM_PART));
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
-        strTemp = strStem + RandomPart();
-        const int nFd = ::openat(nFolder, strTemp.c_str(),
+        std::string strTry = strStem + RandomPart();
+        const int nFd = ::openat(nFolder, strTry.c_str(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (nFd >= 0 || errno != EEXIST) {
+        if (nFd >= 0) {
+            strTemp = std::move(strTry);
             return nFd;
+        }
+        if (errno != EEXIST) {
+            return -1;
         }
     }
     return -1;
@@ -191,25 +207,63 @@ struct WorkData {
 };
 
 // Moves the place to the folder and name under which the kernel knows the open file, once
-// the name is seen to lead to that very file.
+// the name is seen to lead to that very file. False with nError set when /proc is not there
+// to tell, or the file is gone or moved meanwhile.
 bool MoveToOpenFile(int nFile, PlaceData& place, int& nError) {
     const std::string strPath = KernelPathOf(nFile);
+    if (strPath.empty()) {
+        nError = errno;
+        return false;
+    }
     std::string strFolder;
     std::string strName;
     SplitPath(strPath, strFolder, strName);
     CUniqueFd folder = OpenFolder(strFolder);
     struct stat opened {};
     struct stat named {};
-    if (strPath.empty() || !folder.IsOpen() || ::fstat(nFile, &opened) != 0 ||
-        ::fstatat(folder.Get(), strName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !IsSameInode(opened, named)) {
-        // Gone or moved meanwhile, or /proc is not there to tell.
+    if (!folder.IsOpen() || ::fstat(nFile, &opened) != 0 ||
+        ::fstatat(folder.Get(), strName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        nError = errno;
+        return false;
+    }
+    if (!IsSameInode(opened, named)) {
         nError = ENOENT;
         return false;
     }
     place.folder = std::move(folder);
     place.strName = strName;
     return true;
+}
+
+// Removes the name in the folder as long as it holds this very file.
+void RemoveIfItHolds(int nFolder, const std::string& strName, const struct stat& file) {
+    struct stat named {};
+    if (::fstatat(nFolder, strName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IsSameInode(named, file)) {
+        ::unlinkat(nFolder, strName.c_str(), 0);
+    }
+}
+
+// Removes the empty file that the kernel created through the link when the kernel cannot
+// tell where it lies: where the link's text leads from the link's folder, if that name
+// holds the very file created. Only this clean-up reads a link, and it removes nothing but
+// that file (behind a chain of links the file stays).
+void RemoveCreatedThroughLink(int nFolder, const std::string& strLink, const struct stat& file) {
+    std::array<char, PATH_MAX> szTarget{};
+    const ssize_t nLength =
+        ::readlinkat(nFolder, strLink.c_str(), szTarget.data(), szTarget.size());
+    if (nLength <= 0 || static_cast<std::size_t>(nLength) == szTarget.size()) {
+        return;
+    }
+    std::string strTargetFolder;
+    std::string strName;
+    SplitPath(std::string(szTarget.data(), static_cast<std::size_t>(nLength)), strTargetFolder,
+              strName);
+    const CUniqueFd folder(
+        ::openat(nFolder, strTargetFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsOpen()) {
+        RemoveIfItHolds(folder.Get(), strName, file);
+    }
 }
 
 // When the place's name is a link, moves the place to the file the link leads to, as the
@@ -246,17 +300,20 @@ bool FollowLinkByKernel(PlaceData& place, int& nError) {
         return false;
     }
     struct stat file {};
-    if (::fstat(target.Get(), &file) == 0 && S_ISDIR(file.st_mode)) {
+    if (::fstat(target.Get(), &file) != 0) {
+        nError = errno;
+    } else if (S_ISDIR(file.st_mode)) {
         nError = EISDIR;
-        return false;
-    }
-    if (!MoveToOpenFile(target.Get(), place, nError)) {
-        return false;
+    } else if (MoveToOpenFile(target.Get(), place, nError)) {
+        if (bCreated) {
+            RemoveIfItHolds(place.folder.Get(), place.strName, file);
+        }
+        return true;
     }
     if (bCreated) {
-        ::unlinkat(place.folder.Get(), place.strName.c_str(), 0);
+        RemoveCreatedThroughLink(nFolder, strLink, file);
     }
-    return true;
+    return false;
 }
 
 // Where the complete copy of an in-place write goes: beside the file when its folder takes

@@ -8,6 +8,7 @@
 
 #include "platform/physical_ports.h"
 #include "platform/text_format.h"
+#include "platform/windows/windows_files.h"
 #include "platform/windows/windows_text.h"
 
 // Direct I/O on Windows goes through a port driver library: a DLL that exports
@@ -41,12 +42,7 @@ HMODULE LoadDriver(const std::string& strDriver, std::string& strReason) {
         }
         return hLibrary;
     }
-    wchar_t szFull[MAX_PATH * 4];
-    const std::wstring strWide = WideText(strDriver);
-    const DWORD dwLength = ::GetFullPathNameW(strWide.c_str(), std::size(szFull), szFull, nullptr);
-    const wchar_t* pszPath =
-        dwLength > 0 && dwLength < std::size(szFull) ? szFull : strWide.c_str();
-    hLibrary = ::LoadLibraryExW(pszPath, nullptr,
+    hLibrary = ::LoadLibraryExW(FullPathOf(WideText(strDriver)).c_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (hLibrary == nullptr) {
         strReason = FormatText("cannot load the port driver library %s: %s", strDriver.c_str(),
@@ -105,17 +101,13 @@ void WriteThroughDriver(void* ppfnWrite, WORD wPhysical, BYTE byValue) {
 }
 
 bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strError) {
+    std::string strReason;
     for (const PhysicalPort& port : m_ports.Ports()) {
-        if (port.wPhysical > 0xFFFF - (PORT_REGISTER_SPAN - 1)) {
-            strError = FormatText(
-                "cannot open %s at physical base 0x%X for direct I/O: no such port: its control "
-                "register would lie beyond port 0xFFFF; run with --simulate to use the simulated "
-                "programmer board",
-                port.pszName, port.wPhysical);
+        if (!FitsPortSpace(port, strReason)) {
+            strError = PortOpenError(port, strReason);
             return false;
         }
     }
-    std::string strReason;
     m_hLibrary = LoadDriver(strDriver, strReason);
     if (m_hLibrary != nullptr) {
         m_pfnWrite = reinterpret_cast<PortWriteCall>(
@@ -134,8 +126,7 @@ bool CDriverPortBackEnd::Open(const std::string& strDriver, std::string& strErro
     if (strReason.empty()) {
         return true;
     }
-    strError = "cannot open " + m_ports.Names(" and ") + " for direct I/O: " + strReason +
-               "; run with --simulate to use the simulated programmer board";
+    strError = PortsOpenError(m_ports, strReason);
     return false;
 }
 

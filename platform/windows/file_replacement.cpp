@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/windows/windows_files.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
@@ -25,41 +26,6 @@ constexpr std::size_t NAME_MAX_UNITS = 255;
 // system, compressed, encrypted, sparse, a link) is not what a new file would be.
 constexpr DWORD PLAIN_ATTRIBUTES =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-class CHandle {
-  public:
-    CHandle() = default;
-    explicit CHandle(HANDLE hHandle) : m_hHandle(hHandle) {}
-    CHandle(CHandle&& other) noexcept : m_hHandle(other.Release()) {}
-    CHandle& operator=(CHandle&& other) noexcept {
-        if (this != &other) {
-            Reset(other.Release());
-        }
-        return *this;
-    }
-    CHandle(const CHandle&) = delete;
-    CHandle& operator=(const CHandle&) = delete;
-    ~CHandle() { Reset(); }
-
-    HANDLE Get() const { return m_hHandle; }
-    bool IsOpen() const { return m_hHandle != INVALID_HANDLE_VALUE; }
-    HANDLE Release() {
-        const HANDLE hHandle = m_hHandle;
-        m_hHandle = INVALID_HANDLE_VALUE;
-        return hHandle;
-    }
-    void Reset(HANDLE hHandle = INVALID_HANDLE_VALUE) {
-        if (IsOpen()) {
-            ::CloseHandle(m_hHandle);
-        }
-        m_hHandle = hHandle;
-    }
-
-  private:
-    HANDLE m_hHandle = INVALID_HANDLE_VALUE;
-};
-
 // The folder part and the last name of a path, split at its last \ or /: "a\b" gives "a\"
 // and "b", "b" gives "" and "b". Nothing is resolved.
 void SplitPath(const std::wstring& strPath, std::wstring& strFolder, std::wstring& strName) {
@@ -98,21 +64,6 @@ std::wstring SystemPathOf(HANDLE hFile) {
     return WithoutLongPrefix(strPath);
 }
 
-// The path made absolute, dot folders resolved; nothing is followed.
-std::wstring FullPathOf(const std::wstring& strPath) {
-    std::array<wchar_t, 32768> full{};
-    const DWORD dwLength =
-        ::GetFullPathNameW(strPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    return dwLength > 0 && dwLength < full.size() ? std::wstring(full.data(), dwLength) : strPath;
-}
-
-// Opens what a path names for asking only (no access to its contents), links followed by
-// the system; folders open too.
-CHandle OpenForAsking(const std::wstring& strPath, DWORD dwFlags = 0) {
-    return CHandle(::CreateFileW(strPath.c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | dwFlags, nullptr));
-}
-
 bool IsMissing(DWORD dwError) {
     return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
 }
@@ -136,18 +87,25 @@ std::wstring RandomPart() {
 
 // Creates a new file in strFolder under the target's name (cut short where names must be
 // shorter) and a random part; CREATE_NEW never opens what is already there. The handle
-// (read and write), or none with the system's error.
+// (read, write and delete) with strTemporary naming the file, or none with the system's
+// error and strTemporary empty: a name tried in vain may be another program's file, which
+// nobody here may delete.
 CHandle CreateTemporary(const std::wstring& strFolder, const std::wstring& strName,
                         std::wstring& strTemporary, DWORD& dwError) {
+    strTemporary.clear();
     const std::wstring strStem = strName.substr(0, NAME_MAX_UNITS - RANDOM_PART);
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES; ++nTry) {
-        strTemporary = strFolder + strStem + RandomPart();
-        CHandle file(::CreateFileW(strTemporary.c_str(), GENERIC_READ | GENERIC_WRITE,
+        std::wstring strTry = strFolder + strStem + RandomPart();
+        CHandle file(::CreateFileW(strTry.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
         dwError = ::GetLastError();
-        if (file.IsOpen() || dwError != ERROR_FILE_EXISTS) {
+        if (file.IsOpen()) {
+            strTemporary = std::move(strTry);
             return file;
+        }
+        if (dwError != ERROR_FILE_EXISTS) {
+            return CHandle();
         }
     }
     return CHandle();
@@ -201,35 +159,23 @@ class CSecurity {
     bool m_bKnown;
 };
 
-// Whether a new file renamed into the place of this one would be the same file in all but
-// its contents: plain attributes, one link, and the security descriptor that a new file in
-// the folder gets, which a new file there shows (so a folder that takes no new file keeps
-// the file in place too).
-bool RenameKeepsIdentity(const std::wstring& strFolder, const std::wstring& strName,
-                         const std::wstring& strTarget) {
+// Whether the new file hNew, made beside the target, renamed into the target's place would
+// be the same file in all but its contents: plain attributes, one link, and the security
+// descriptor that a new file in the folder gets, as hNew shows it.
+bool RenameKeepsIdentity(HANDLE hNew, const std::wstring& strTarget) {
     const CHandle file(::CreateFileW(strTarget.c_str(), READ_CONTROL, SHARE_ALL, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.IsOpen() || ::GetFileInformationByHandle(file.Get(), &information) == 0 ||
-        (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) != 0 ||
-        information.nNumberOfLinks != 1) {
-        return false;
-    }
-    std::wstring strProbe;
-    DWORD dwError = 0;
-    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
-    if (!probe.IsOpen()) {
-        return false;
-    }
-    const bool bSameSecurity = CSecurity(probe.Get()) == CSecurity(file.Get());
-    probe.Reset();
-    ::DeleteFileW(strProbe.c_str());
-    return bSameSecurity;
+    return file.IsOpen() && ::GetFileInformationByHandle(file.Get(), &information) != 0 &&
+           (information.dwFileAttributes & ~PLAIN_ATTRIBUTES) == 0 &&
+           information.nNumberOfLinks == 1 && CSecurity(hNew) == CSecurity(file.Get());
 }
 
-// A device, a console, NUL or a pipe: written directly.
-bool IsDevice(HANDLE hFile) {
-    return ::GetFileType(hFile) != FILE_TYPE_DISK;
+// Marks a file this process created to go once its last handle closes: through the handle,
+// so that no name that meanwhile leads elsewhere is deleted. The handle needs DELETE access.
+void DeleteWhenClosed(HANDLE hFile) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ::SetFileInformationByHandle(hFile, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // A C stream on a handle of the system: the handle then belongs to the stream.
@@ -292,36 +238,26 @@ bool FindByOpening(const std::wstring& strPath, std::wstring& strFound, int& nEr
         nError = EISDIR;
         return false;
     }
-    strFound = IsDevice(file.Get()) ? strPath : SystemPathOf(file.Get());
+    strFound = IsDiskFile(file.Get()) ? SystemPathOf(file.Get()) : strPath;
     if (strFound.empty()) {
         strFound = FullPathOf(strPath);
     }
     if (bCreated) {
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
-                                     sizeof disposition);
+        DeleteWhenClosed(file.Get());
     }
     return true;
 }
 
-// Where the complete copy of an in-place write goes: beside the file when its folder takes
-// a new file, else in the user's temp folder.
-CHandle CreateCompleteCopy(const std::wstring& strFolder, const std::wstring& strName,
-                           std::wstring& strTemporary) {
-    DWORD dwError = 0;
-    CHandle copy = CreateTemporary(strFolder, strName, strTemporary, dwError);
-    if (copy.IsOpen()) {
-        return copy;
-    }
+// Where the complete copy of an in-place write goes when the file's folder takes no new
+// file: the user's temp folder. When it has none, dwError keeps the error it held.
+CHandle CreateCopyInTempFolder(const std::wstring& strName, std::wstring& strTemporary,
+                               DWORD& dwError) {
     std::array<wchar_t, MAX_PATH + 1> temp{};
     const DWORD dwLength = ::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
-    if (dwLength > 0 && dwLength < temp.size()) {
-        copy = CreateTemporary(std::wstring(temp.data(), dwLength), strName, strTemporary, dwError);
+    if (dwLength == 0 || dwLength >= temp.size()) {
+        return CHandle();
     }
-    if (!copy.IsOpen()) {
-        ::SetLastError(dwError);
-    }
-    return copy;
+    return CreateTemporary(std::wstring(temp.data(), dwLength), strName, strTemporary, dwError);
 }
 
 }  // namespace
@@ -374,27 +310,33 @@ bool CFileReplacement::CanOpen(const std::string& strPath, int& nError) {
         nError = ErrnoOf(::GetLastError());
         return false;
     }
-    if (existing.IsOpen() &&
-        (IsDevice(existing.Get()) || !RenameKeepsIdentity(strFolder, strName, strTarget))) {
-        // Written directly or in place: opened for writing as the write will open it, so
-        // that the system's checks decide now.
-        const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.IsOpen()) {
-            nError = ErrnoOf(::GetLastError());
-            return false;
+    if (!existing.IsOpen() || IsDiskFile(existing.Get())) {
+        // The new file a save makes beside the file, made once and gone when closed: for a
+        // file that is there, it tells whether the save renames or writes in place.
+        std::wstring strProbe;
+        DWORD dwError = 0;
+        const CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
+        const bool bRenameKeepsIdentity =
+            probe.IsOpen() && existing.IsOpen() && RenameKeepsIdentity(probe.Get(), strTarget);
+        if (probe.IsOpen()) {
+            DeleteWhenClosed(probe.Get());
         }
-        return true;
+        if (!existing.IsOpen() || bRenameKeepsIdentity) {
+            if (!probe.IsOpen()) {
+                nError = ErrnoOf(dwError);
+                return false;
+            }
+            return true;
+        }
     }
-    std::wstring strProbe;
-    DWORD dwError = 0;
-    CHandle probe = CreateTemporary(strFolder, strName, strProbe, dwError);
-    if (!probe.IsOpen()) {
-        nError = ErrnoOf(dwError);
+    // Written directly or in place: opened for writing as the write will open it, so that
+    // the system's checks decide now.
+    const CHandle file(::CreateFileW(strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        nError = ErrnoOf(::GetLastError());
         return false;
     }
-    probe.Reset();
-    ::DeleteFileW(strProbe.c_str());
     return true;
 }
 
@@ -429,22 +371,30 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
         nError = EISDIR;
         Discard();
         return false;
-    } else if (existing.IsOpen() && IsDevice(existing.Get())) {
+    } else if (existing.IsOpen() && !IsDiskFile(existing.Get())) {
+        // A device, a console, NUL or a pipe: written directly.
         m_mode = WriteMode::Direct;
         stream.Reset(::CreateFileW(work.strTarget.c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    } else if (existing.IsOpen() && !bIsLink &&
-               !RenameKeepsIdentity(strFolder, strName, work.strTarget)) {
-        m_mode = WriteMode::InPlace;
-        work.target.Reset(::CreateFileW(
-            work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-            FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (work.target.IsOpen()) {
-            stream = CreateCompleteCopy(strFolder, strName, work.strTemporary);
-        }
     } else {
-        m_mode = WriteMode::Rename;
+        // One new file beside the target: renamed into its place where that keeps what the
+        // file is, else the complete copy of an in-place write (a folder that takes no new
+        // file keeps the file in place too).
         stream = CreateTemporary(strFolder, strName, work.strTemporary, dwError);
+        m_mode = WriteMode::Rename;
+        if (existing.IsOpen() && !bIsLink &&
+            !(stream.IsOpen() && RenameKeepsIdentity(stream.Get(), work.strTarget))) {
+            m_mode = WriteMode::InPlace;
+            work.target.Reset(::CreateFileW(
+                work.strTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!work.target.IsOpen()) {
+                dwError = ::GetLastError();
+                stream.Reset();
+            } else if (!stream.IsOpen()) {
+                stream = CreateCopyInTempFolder(strName, work.strTemporary, dwError);
+            }
+        }
     }
     if (!stream.IsOpen() && dwError == ERROR_SUCCESS) {
         dwError = ::GetLastError();
@@ -452,6 +402,9 @@ bool CFileReplacement::Open(const CFileLocation& location, int& nError) {
     m_pStream = stream.IsOpen() ? StreamOf(stream, _O_RDWR, "w+b") : nullptr;
     if (m_pStream == nullptr) {
         nError = stream.IsOpen() ? errno : ErrnoOf(dwError);
+        // Closed first: the new file is deleted by its name, which an open handle that
+        // shares no deletion keeps.
+        stream.Reset();
         Discard();
         return false;
     }

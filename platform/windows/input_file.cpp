@@ -8,6 +8,7 @@
 
 #include "platform/stop_signals.h"
 #include "platform/windows/stoppable_read.h"
+#include "platform/windows/windows_files.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
@@ -25,7 +26,7 @@ HANDLE HandleOf(std::FILE* pStream) {
 bool InspectInput(std::FILE* pStream, InputKind& kind, std::size_t& nLength, int& nError) {
     const HANDLE hInput = HandleOf(pStream);
     nLength = 0;
-    if (::GetFileType(hInput) != FILE_TYPE_DISK) {
+    if (!IsDiskFile(hInput)) {
         kind = InputKind::Stream;
         return true;
     }

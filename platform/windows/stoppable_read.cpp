@@ -42,8 +42,13 @@ bool StartReader(DWORD& dwError) {
     if (g_reader.hThread != nullptr) {
         return true;
     }
-    g_reader.hRequest = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    g_reader.hDone = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // A start that failed before may have made some of them: only what is missing is made.
+    if (g_reader.hRequest == nullptr) {
+        g_reader.hRequest = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    }
+    if (g_reader.hDone == nullptr) {
+        g_reader.hDone = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    }
     if (g_reader.hRequest != nullptr && g_reader.hDone != nullptr) {
         g_reader.hThread = ::CreateThread(nullptr, 0, ReadLoop, nullptr, 0, nullptr);
     }

@@ -317,6 +317,32 @@ TEST_F(FileReplacementTest, LinksAreFollowedByTheKernelOnly) {
     EXPECT_EQ(ReadWholeFile(strVictim), "keep me");
 }
 
+// Where a link leads to no file yet, the kernel tells where by creating the file through
+// it; where it cannot tell (no /proc, here hidden under an empty mount in a namespace of the
+// test's own), the save fails with the kernel's reason and the file it created goes again.
+TEST_F(FileReplacementTest, ALinkThatCannotBeLocatedLeavesNoFileBehind) {
+    if (!CanActAsOtherUser()) {
+        GTEST_SKIP() << NEEDS_ROOT;
+    }
+    std::filesystem::create_directory(PathOf("images"));
+    const std::string strLink = PathOf("images/dangling.bin");
+    std::filesystem::create_symlink("../later.bin", strLink);
+    const std::string strReport = RunInChild([&]() -> std::string {
+        if (!TakePrivateMounts() || ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+            return std::string("cannot hide /proc: ") + std::strerror(errno);
+        }
+        int nError = 0;
+        if (CFileReplacement::CanOpen(strLink, nError) || nError != ENOENT) {
+            return std::string("CanOpen answers ") + std::strerror(nError);
+        }
+        const int nSaveError = Save(strLink, "a new file");
+        return nSaveError == ENOENT ? "" : std::string("Save: ") + std::strerror(nSaveError);
+    });
+    EXPECT_EQ(strReport, "");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("later.bin")));
+    EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+}
+
 // A link that another user planted in a sticky folder, where fs.protected_symlinks keeps
 // root from following it.
 TEST_F(FileReplacementTest, ALinkPlantedInAStickyFolderIsNotFollowed) {
