@@ -244,28 +244,6 @@ void RemoveIfItHolds(int nFolder, const std::string& strName, const struct stat&
     }
 }
 
-// Removes the empty file that the kernel created through the link when the kernel cannot
-// tell where it lies: where the link's text leads from the link's folder, if that name
-// holds the very file created. Only this clean-up reads a link, and it removes nothing but
-// that file (behind a chain of links the file stays).
-void RemoveCreatedThroughLink(int nFolder, const std::string& strLink, const struct stat& file) {
-    std::array<char, PATH_MAX> szTarget{};
-    const ssize_t nLength =
-        ::readlinkat(nFolder, strLink.c_str(), szTarget.data(), szTarget.size());
-    if (nLength <= 0 || static_cast<std::size_t>(nLength) == szTarget.size()) {
-        return;
-    }
-    std::string strTargetFolder;
-    std::string strName;
-    SplitPath(std::string(szTarget.data(), static_cast<std::size_t>(nLength)), strTargetFolder,
-              strName);
-    const CUniqueFd folder(
-        ::openat(nFolder, strTargetFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsOpen()) {
-        RemoveIfItHolds(folder.Get(), strName, file);
-    }
-}
-
 // When the place's name is a link, moves the place to the file the link leads to, as the
 // kernel follows it. False with nError set when the kernel refuses to follow it or the
 // file is a folder.
@@ -290,7 +268,12 @@ bool FollowLinkByKernel(PlaceData& place, int& nError) {
     if (!target.IsOpen() && errno == ENOENT) {
         // The link leads to a name where no file is yet. Where that is only the kernel
         // knows, and it tells by creating the file through the link; the empty file goes
-        // again once its place is known.
+        // again once its place is known. Without /proc the kernel could not tell where the
+        // file went, so none is created.
+        if (KernelPathOf(nFolder).empty()) {
+            nError = errno;
+            return false;
+        }
         target.Reset(::openat(nFolder, strLink.c_str(),
                               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
         bCreated = target.IsOpen();
@@ -309,9 +292,6 @@ bool FollowLinkByKernel(PlaceData& place, int& nError) {
             RemoveIfItHolds(place.folder.Get(), place.strName, file);
         }
         return true;
-    }
-    if (bCreated) {
-        RemoveCreatedThroughLink(nFolder, strLink, file);
     }
     return false;
 }
