@@ -159,12 +159,7 @@ bool CFramePlacement::IsNormal() const {
 }
 
 void CFramePlacement::NoteNormalRect() {
-    if (m_bPlacementPending || !IsNormal()) {
-        return;
-    }
-    if (const std::optional<WindowFrame> frame = MeasureWindowFrame(m_pWindow, true)) {
-        m_normalOuterRect = frame->Outer();
-    }
+    m_normalOuterRect = NormalOuterRect();
 }
 
 QRect CFramePlacement::NormalOuterRect() const {
