@@ -10,6 +10,7 @@
 #include "framework/application.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
+#include "hardware/chip_types.h"
 #include "hardware/expander_link.h"
 #include "hardware/socket.h"
 #include "image/image_buffer.h"

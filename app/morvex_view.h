@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "framework/form_view.h"
-#include "hardware/chip_types.h"
 #include "platform/operation_host.h"
 #include "platform/win_types.h"
 
@@ -17,7 +16,7 @@ class CMorvexView : public CFormView, public COperationHost, public CFormTextSet
   public:
     // wType is the device type checked at start: 27C512, or the type of the simulated chip
     // when the program drives the simulated board, so that the form and the socket agree.
-    explicit CMorvexView(QWidget* pParent, WORD wType = DEFAULT_CHIP_TYPE);
+    explicit CMorvexView(QWidget* pParent, WORD wType);
     ~CMorvexView() override;
 
     int m_nType;

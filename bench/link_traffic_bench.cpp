@@ -67,7 +67,7 @@ OperationOutcome ConsoleWrite(COperationHost& host, DWORD dwLastHeld) {
         outcome != OperationOutcome::Succeeded) {
         return outcome;
     }
-    return ProgramEprom(host, {&scan.needingPulse, 0, 1});
+    return ProgramEprom(host, {&scan.needingPulse});
 }
 
 OperationOutcome Run(Operation operation, COperationHost& host) {

@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 // Qt first: the X11 headers define macros (Bool, Status) that Qt's headers refuse.
 #include <X11/Xatom.h>
@@ -25,31 +27,38 @@ Display* X11Display() {
     return pX11 != nullptr ? pX11->display() : nullptr;
 }
 
+// The items of window's property, of type type and format 32 (at most nMaxItems): empty
+// when the window has no such property.
+std::vector<long> Property32(Display* pDisplay, Window window, Atom property, Atom type,
+                             long nMaxItems) {
+    Atom actualType = None;
+    int nFormat = 0;
+    unsigned long ulItems = 0;
+    unsigned long ulAfter = 0;
+    unsigned char* pData = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(pDisplay, window, property, 0, nMaxItems, False, type, &actualType,
+                           &nFormat, &ulItems, &ulAfter, &pData) == Success &&
+        pData != nullptr && nFormat == 32) {
+        // Items of format 32 come as longs.
+        const auto* pItems = reinterpret_cast<const long*>(pData);
+        items.assign(pItems, pItems + ulItems);
+    }
+    if (pData != nullptr) {
+        XFree(pData);
+    }
+    return items;
+}
+
 // True when the running window manager lists atom in the root window's _NET_SUPPORTED.
 bool WindowManagerSupports(Display* pDisplay, Atom atom) {
     const Atom supported = XInternAtom(pDisplay, "_NET_SUPPORTED", True);
     if (supported == None || atom == None) {
         return false;
     }
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long ulItems = 0;
-    unsigned long ulAfter = 0;
-    unsigned char* pData = nullptr;
-    bool bFound = false;
-    if (XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), supported, 0, 4096, False,
-                           XA_ATOM, &type, &nFormat, &ulItems, &ulAfter, &pData) == Success &&
-        pData != nullptr) {
-        // Items of format 32 come as longs.
-        const auto* pAtoms = reinterpret_cast<const Atom*>(pData);
-        for (unsigned long i = 0; i < ulItems && !bFound; ++i) {
-            bFound = pAtoms[i] == atom;
-        }
-    }
-    if (pData != nullptr) {
-        XFree(pData);
-    }
-    return bFound;
+    const std::vector<long> atoms =
+        Property32(pDisplay, DefaultRootWindow(pDisplay), supported, XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), static_cast<long>(atom)) != atoms.end();
 }
 
 // _NET_FRAME_EXTENTS of window (left, right, top and bottom), once the window manager
@@ -59,24 +68,12 @@ std::optional<QMargins> FrameExtents(Display* pDisplay, Window window) {
     if (extents == None) {
         return std::nullopt;
     }
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long ulItems = 0;
-    unsigned long ulAfter = 0;
-    unsigned char* pData = nullptr;
-    std::optional<QMargins> margins;
-    if (XGetWindowProperty(pDisplay, window, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat,
-                           &ulItems, &ulAfter, &pData) == Success &&
-        pData != nullptr && nFormat == 32 && ulItems == 4) {
-        // Items of format 32 come as longs.
-        const auto* pValues = reinterpret_cast<const long*>(pData);
-        margins = QMargins(static_cast<int>(pValues[0]), static_cast<int>(pValues[2]),
-                           static_cast<int>(pValues[1]), static_cast<int>(pValues[3]));
+    const std::vector<long> values = Property32(pDisplay, window, extents, XA_CARDINAL, 4);
+    if (values.size() != 4) {
+        return std::nullopt;
     }
-    if (pData != nullptr) {
-        XFree(pData);
-    }
-    return margins;
+    return QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
+                    static_cast<int>(values[1]), static_cast<int>(values[3]));
 }
 
 // The window the window manager's frame is made of: the ancestor of window that is a

@@ -52,7 +52,7 @@ void CFramePlacement::SetNormalOuterRect(const QRect& outer) {
     // window manager that does not say what frame it will add leaves the frame unknown: the
     // rectangle then goes to the client area until the frame can be measured.
     m_placedMargins = RequestFrameMargins(m_pWindow->windowFlags(), FRAME_REQUEST_TIMEOUT_MS);
-    m_bWindowManagerSizes = true;
+    m_mode = Mode::RestoreNormal;
     m_pWindow->setGeometry(outer.marginsRemoved(m_placedMargins));
 }
 
@@ -63,7 +63,7 @@ void CFramePlacement::CentreOnScreen() {
         outer.moveCenter(pWindow->screen()->availableGeometry().center());
         return outer;
     };
-    m_bEveryShow = true;
+    m_mode = Mode::Centre;
 }
 
 void CFramePlacement::KeepOnScreen() {
@@ -77,7 +77,7 @@ void CFramePlacement::KeepOnScreen() {
             std::clamp(outer.top(), available.top(), available.bottom() + 1 - outer.height()));
         return outer;
     };
-    m_bEveryShow = true;
+    m_mode = Mode::KeepOnScreen;
 }
 
 void CFramePlacement::Shown() {
@@ -149,7 +149,7 @@ bool CFramePlacement::NeedsMove(const WindowFrame& frame) const {
     // it was put, has the size the window manager's own rules give it (icewm keeps a
     // window above its taskbar): moving it again would only have the window manager push
     // it elsewhere, caption first.
-    return !m_bWindowManagerSizes || frame.margins != m_placedMargins ||
+    return m_mode != Mode::RestoreNormal || frame.margins != m_placedMargins ||
            frame.Outer().topLeft() != wanted.topLeft();
 }
 
@@ -159,12 +159,7 @@ bool CFramePlacement::IsNormal() const {
 }
 
 void CFramePlacement::NoteNormalRect() {
-    if (m_bPlacementPending || !IsNormal()) {
-        return;
-    }
-    if (const std::optional<WindowFrame> frame = MeasureWindowFrame(m_pWindow, true)) {
-        m_normalOuterRect = frame->Outer();
-    }
+    m_normalOuterRect = NormalOuterRect();
 }
 
 QRect CFramePlacement::NormalOuterRect() const {
@@ -176,14 +171,14 @@ QRect CFramePlacement::NormalOuterRect() const {
     return m_normalOuterRect;
 }
 
-bool CFramePlacement::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched != m_pWindow) {
-        return false;
-    }
+// The filter is installed on m_pWindow alone: every event it sees is the window's.
+bool CFramePlacement::eventFilter(QObject*, QEvent* pEvent) {
+    const bool bFollowsNormalRect = m_mode == Mode::RestoreNormal;
     switch (pEvent->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            if (!m_bPlacementPending && IsNormal() && m_pWindow->isVisible()) {
+            if (bFollowsNormalRect && !m_bPlacementPending && IsNormal() &&
+                m_pWindow->isVisible()) {
                 m_normalRectTimer.start();
             }
             break;
@@ -197,16 +192,18 @@ bool CFramePlacement::eventFilter(QObject* pWatched, QEvent* pEvent) {
             }
             break;
         case QEvent::Show:
-            if (m_bEveryShow) {
+            if (!bFollowsNormalRect) {
                 // Once the window has its size: a message box takes it as it is shown.
                 m_bPlacementPending = true;
                 QTimer::singleShot(0, this, [this] { Shown(); });
             }
             break;
         case QEvent::Close:
-            // The last look while the window is still on the screen.
-            m_normalRectTimer.stop();
-            NoteNormalRect();
+            if (bFollowsNormalRect) {
+                // The last look while the window is still on the screen.
+                m_normalRectTimer.stop();
+                NoteNormalRect();
+            }
             break;
         default:
             break;

@@ -58,18 +58,24 @@ class CFramePlacement : public QObject {
     bool NeedsMove(const WindowFrame& frame) const;
     void NoteNormalRect();
 
+    enum class Mode {
+        // The window goes where its normal rectangle was, and the window manager may size
+        // it by rules of its own; the normal rectangle is followed from then on.
+        RestoreNormal,
+        // The placement is checked each time the window is shown, and the frame has to fit
+        // the screen: a box or a dialog, whose normal rectangle nothing keeps.
+        Centre,
+        KeepOnScreen,
+    };
+
     QWidget* m_pWindow;
+    Mode m_mode = Mode::RestoreNormal;
     // The outer rectangle wanted for the frame as it stands.
     std::function<QRect(const WindowFrame&)> m_outerFor;
     QRect m_normalOuterRect;
     // The frame the window was last placed by: the one promised, then the one measured.
     QMargins m_placedMargins;
-    // The window manager may size the window by rules of its own (not for a box or a
-    // dialog that has to fit the screen).
-    bool m_bWindowManagerSizes = false;
     bool m_bPlacementPending = false;
-    // The placement is checked each time the window is shown, not only after the first.
-    bool m_bEveryShow = false;
     int m_nPlacementLooks = 0;
     // The frame at the last look, and for how many looks it has stood still.
     std::optional<WindowFrame> m_lastFrame;

@@ -60,17 +60,35 @@ morvex_install_missing() {
         "${missing[@]}" >/dev/null
 }
 
-# morvex_build [TARGET...]: every target when none is named. The desktop program, the tests
-# and the benchmarks are switched on whatever an earlier configure of the folder chose: a
-# cache with the tests off would leave old test binaries to pass.
-morvex_build() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_BUILD" -G Ninja -DMORVEX_WERROR=ON -DMORVEX_BUILD_GUI=ON \
-        -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON >/dev/null
+# morvex_cmake_build FOLDER [CONFIGURE-OPTION...] [-- TARGET...]: configures FOLDER with
+# Ninja, warnings as errors and those options, then builds the targets (every target when
+# none is named).
+morvex_cmake_build() {
+    local folder=$1
+    shift
+    local options=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
     local targets=()
-    if [ $# -gt 0 ]; then
+    if [ $# -gt 1 ]; then
+        shift
         targets=(--target "$@")
     fi
-    cmake --build "$MORVEX_BUILD" --parallel "$(nproc)" "${targets[@]}"
+    cmake -S "$MORVEX_ROOT" -B "$folder" -G Ninja -DMORVEX_WERROR=ON "${options[@]}" >/dev/null
+    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The two test builds switch on the desktop program and the tests whatever an earlier
+# configure of their folder chose: a cache with the tests off would leave old test binaries
+# to pass.
+MORVEX_TEST_BUILD_OPTIONS=(-DMORVEX_BUILD_GUI=ON -DMORVEX_BUILD_TESTS=ON)
+
+# morvex_build [TARGET...]: every target when none is named; the benchmarks too.
+morvex_build() {
+    morvex_cmake_build "$MORVEX_BUILD" "${MORVEX_TEST_BUILD_OPTIONS[@]}" -DMORVEX_BUILD_BENCH=ON \
+        -- "$@"
 }
 
 # The programs and the tests built with clang, AddressSanitizer and
@@ -78,9 +96,8 @@ morvex_build() {
 # benchmarks), optimised lightly and with line tables only, which is enough for the
 # sanitizers' reports and quicker to build.
 morvex_build_sanitize() {
-    cmake -S "$MORVEX_ROOT" -B "$MORVEX_SANITIZE_BUILD" -G Ninja -DMORVEX_WERROR=ON \
+    morvex_cmake_build "$MORVEX_SANITIZE_BUILD" "${MORVEX_TEST_BUILD_OPTIONS[@]}" \
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DMORVEX_SANITIZE=address,undefined -DMORVEX_FUZZ=ON -DMORVEX_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$MORVEX_SANITIZE_BUILD" --parallel "$(nproc)"
+        -DMORVEX_SANITIZE=address,undefined -DMORVEX_FUZZ=ON -DMORVEX_BUILD_BENCH=OFF
 }
